@@ -1,0 +1,75 @@
+#pragma once
+
+#include "linkdefaults.h"
+
+#include <QObject>
+#include <QString>
+
+class TcpClient;
+
+// The command protocol over the keypad's one connection: one line per command, one reply
+// line checked for each. Every call blocks, within the connect and reply bounds, and says
+// what happened in its result; telling the user is the caller's business.
+class CommandChannel : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Outcome {
+        Confirmed, // answered "ok"
+        Accepted, // answered with an empty line, or not within the reply wait
+        Refused, // answered anything else; the connection is still open
+        LinkLost, // the write or the read failed; the connection is left as it is
+        NotConnected, // nothing was sent
+    };
+
+    enum class ConnectResult {
+        Connected,
+        AlreadyConnected, // a failed attempt that leaves a connection open: nothing to report
+        Failed,
+    };
+
+    explicit CommandChannel(QObject *parent = nullptr, int replyWaitMs = LinkDefaults::ReplyWaitMs,
+        int connectTimeoutMs = LinkDefaults::ConnectTimeoutMs);
+
+    // True while the connection is open, and while received bytes remain unread after the
+    // server has closed it. Notices a close by the server and closes this side then,
+    // without emitting disconnected().
+    bool isConnected();
+
+    // Connects to the host and the port text (an integer whose low 16 bits are the port),
+    // within one time limit for the name lookup and the connect together. Emits connected()
+    // before it returns Connected.
+    ConnectResult connectTo(const QString &host, const QString &portText);
+
+    // Closes an open connection and emits disconnected(); otherwise only drops the bytes
+    // left over from the last connection.
+    void disconnectFromServer();
+
+    // Sends the command as one line and checks the reply that answers it. Replies are
+    // matched to commands by their order alone.
+    Outcome send(QStringView command);
+
+    // Writes one line on the connection as it stands, without a reply check; false when
+    // there is no open connection or the write fails.
+    bool writeRawLine(QStringView text);
+
+    Outcome lastOutcome() const { return m_lastOutcome; }
+    // The reply line the last check read: the refused text after Refused, empty when none.
+    QString lastReply() const { return m_lastReply; }
+    // Why the last connect, write or read failed, for logs and tests.
+    QString errorString() const;
+
+    TcpClient *client() const { return m_client; }
+
+signals:
+    void connected();
+    void disconnected();
+
+private:
+    TcpClient *m_client;
+    int m_replyWaitMs;
+    Outcome m_lastOutcome = Outcome::NotConnected;
+    QString m_lastReply;
+    QString m_error;
+};
