@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -68,6 +69,29 @@ private slots:
                     file->body.contains("<view id=\"" + view.toUtf8() + '"'), qPrintable(picture));
         }
         QVERIFY(pictures > 0);
+    }
+
+    // The page's own links, to its style sheet, modules, icon and manifest, all name files
+    // that are served; and the picture it asks for early is the sheet the first screen's views
+    // are cut from. A page that preloaded another picture would still work, only slower, and
+    // no browser test would notice.
+    void pageNamesServedFilesAndPreloadsTheSheet()
+    {
+        const PageFiles::File *page = find(m_files, "index.html");
+        QVERIFY(page);
+        const QString body = QString::fromUtf8(page->body);
+        static const QRegularExpression reference(R"re(\b(?:href|src)="([^"]+)")re");
+        int named = 0;
+        for (auto match = reference.globalMatch(body); match.hasNext(); ++named) {
+            const QString path = match.next().captured(1);
+            QVERIFY2(find(m_files, path.toUtf8()), qPrintable(path));
+        }
+        QVERIFY(named > 0);
+        static const QRegularExpression preload(
+            R"re(<link rel="preload" as="image"[^>]* href="([^"]+)")re");
+        const QRegularExpressionMatch early = preload.match(body);
+        QVERIFY(early.hasMatch());
+        QCOMPARE(early.captured(1), QString::fromLatin1(LayoutJson::StartSheet));
     }
 
 private:
