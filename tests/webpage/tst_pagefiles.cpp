@@ -28,18 +28,21 @@ class tst_PageFiles : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { m_files = PageFiles::all(); }
+    void initTestCase()
+    {
+        m_files = PageFiles::all();
+        m_page = find(m_files, "index.html");
+        QVERIFY(m_page);
+    }
 
     void pageCarriesTheLayout()
     {
-        const PageFiles::File *page = find(m_files, "index.html");
-        QVERIFY(page);
         const QByteArray start = R"(<script type="application/json" id="layout">)";
-        const qsizetype from = page->body.indexOf(start);
+        const qsizetype from = m_page->body.indexOf(start);
         QVERIFY(from >= 0);
-        const qsizetype end = page->body.indexOf("</script>", from);
+        const qsizetype end = m_page->body.indexOf("</script>", from);
         QVERIFY(end > from);
-        const QByteArray block = page->body.mid(from + start.size(), end - from - start.size());
+        const QByteArray block = m_page->body.mid(from + start.size(), end - from - start.size());
         // Nothing in it could end the block, or open a comment that hides its end.
         QVERIFY(!block.contains('<'));
         QJsonParseError error;
@@ -77,10 +80,8 @@ private slots:
     // no browser test would notice.
     void pageNamesServedFilesAndPreloadsTheSheet()
     {
-        const PageFiles::File *page = find(m_files, "index.html");
-        QVERIFY(page);
-        const QString body = QString::fromUtf8(page->body);
-        static const QRegularExpression reference(R"re(\b(?:href|src)="([^"]+)")re");
+        const QString body = QString::fromUtf8(m_page->body);
+        static const QRegularExpression reference(R"re(\s(?:href|src)="([^"]+)")re");
         int named = 0;
         for (auto match = reference.globalMatch(body); match.hasNext(); ++named) {
             const QString path = match.next().captured(1);
@@ -96,6 +97,7 @@ private slots:
 
 private:
     QList<PageFiles::File> m_files;
+    const PageFiles::File *m_page = nullptr; // index.html, in m_files
 };
 
 QTEST_MAIN(tst_PageFiles)
