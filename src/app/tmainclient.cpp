@@ -268,6 +268,9 @@ void TMainClient::FormCreate(QObject *)
         = SettingsFile::load(settingsPath(), LinkDefaults::ServerPort);
     Edit3->setText(address.port);
     Edit2->setText(address.host);
+    // A field given the text it already shows, as the layout's own "6000" and "127.0.0.1"
+    // often are, reports no change: the session is told what the fields show all the same.
+    m_session->setAddress(Edit2->text(), Edit3->text());
 }
 
 void TMainClient::FormActivate(QObject *)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "panelitem.h"
+#include "scriptedserver.h"
 #include "windowfixture.h"
 #include "zpapplication.h"
 
@@ -40,6 +41,7 @@ private slots:
     void refusedWrite_data();
     void refusedWrite();
     void addressSurvivesRestart();
+    void storedAddressConnects();
 };
 
 void TestSettings::load_data()
@@ -254,6 +256,22 @@ void TestSettings::addressSurvivesRestart()
     w.restart();
     QCOMPARE(w->Edit2->text(), QStringLiteral("zp-server.local"));
     QCOMPARE(w->Edit3->text(), QStringLiteral("6124"));
+}
+
+void TestSettings::storedAddressConnects()
+{
+    ScriptedServer server;
+    WindowFixture w;
+    writeFile(w.env.settingsPath(),
+        QStringLiteral("[Form]\r\nport=%1\r\nipserver=127.0.0.1\r\n").arg(server.port()).toLatin1());
+    w.restart();
+    QVERIFY(w.showAt(QSize(1024, 720)));
+    w.press(u"rythmiseisshow");
+    QVERIFY(w->Panel5->isVisible());
+    w.press(u"ConnectDisconnect");
+    QCOMPARE(w.messages, QStringList());
+    QVERIFY(w->session()->isConnected());
+    QTRY_COMPARE(server.connections(), 1);
 }
 
 int main(int argc, char *argv[])

@@ -103,6 +103,21 @@ run_case server-on-each findsTheServerAndSends "$hostA $hostB" "$nsA" "$nsB"
 ip -n "$nsK" link set "$kB" down || exit 1
 late_link=$kB run_case network-up-later searchesANetworkThatComesUpLater "$hostB" "$nsB"
 
+# The address the keypad saved connects when Connect is pressed, with no discovery to find it.
+echo "=== stored address"
+log="$work/stored-address.log"
+ip netns exec "$nsK" "$standin" --no-discovery >"$log" 2>&1 &
+standins+=($!)
+pids+=($!)
+for _ in $(seq 50); do grep -q "listening" "$log" && break; sleep 0.1; done
+ZP_E2E_STORED_ADDRESS=1 ip netns exec "$nsK" "$endtoend" connectsToTheStoredAddress ||
+    fail "stored address: the keypad test failed"
+stop_standins
+cat "$log"
+for line in a6 kar6 SpeedButton35; do
+    grep -qE " $line\$" "$log" || fail "stored address: zp-standin did not receive $line"
+done
+
 # A second copy of the keypad ends at start with the bind error; the first goes on.
 echo "=== second copy"
 ip netns exec "$nsK" "$client" >"$work/first.log" 2>&1 &
@@ -118,5 +133,5 @@ if ! grep -q "Could not bind socket. Address and port are already in use." "$wor
 fi
 kill -0 "$first" 2>/dev/null || fail "the first copy did not survive the second"
 
-[ $status -eq 0 ] && echo "PASS: discovery on either network and on both, a network that comes up later, second copy refused"
+[ $status -eq 0 ] && echo "PASS: discovery on either network and on both, a network that comes up later, the stored address, second copy refused"
 exit $status

@@ -4,9 +4,11 @@
 #include "keypadsession.h"
 #include "logmemo.h"
 #include "messageboxes.h"
+#include "panelitem.h"
 #include "settingsfile.h"
 #include "tmainclient.h"
 
+#include <QFile>
 #include <QGraphicsItem>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -38,8 +40,9 @@ bool connectedLogged(const TMainClient &window)
 // message boxes recorded.
 struct Keypad
 {
-    Keypad()
-        : window(options())
+    // settings: what ZP.INI holds at start; empty, no file.
+    explicit Keypad(const QByteArray &settings = {})
+        : window(options(settings))
     {
         window.messageBoxes()->setMessageFunction(
             [this](const QString &text) { messages << text; });
@@ -47,11 +50,23 @@ struct Keypad
         window.show();
     }
 
-    TMainClient::Options options() const
+    TMainClient::Options options(const QByteArray &settings) const
     {
         TMainClient::Options o;
         o.settingsPath = settingsPath();
+        if (!settings.isEmpty()) {
+            QFile file(o.settingsPath);
+            if (!file.open(QIODevice::WriteOnly) || file.write(settings) != settings.size())
+                qFatal("cannot write %s", qPrintable(o.settingsPath));
+        }
         return o;
+    }
+
+    void press(const char *name)
+    {
+        QGraphicsItem *item = window.item(QString::fromLatin1(name));
+        const QPoint centre = item->mapToScene(item->boundingRect().center()).toPoint();
+        QTest::mouseClick(window.viewport(), Qt::LeftButton, {}, centre);
     }
 
     QString settingsPath() const { return folder.filePath(QStringLiteral("ZP.INI")); }
@@ -59,11 +74,8 @@ struct Keypad
     // Three taps that zp-standin should log, over the connection just made.
     void tapSigns()
     {
-        for (const char *name : {"a6", "kar6", "SpeedButton35"}) {
-            QGraphicsItem *item = window.item(QString::fromLatin1(name));
-            const QPoint centre = item->mapToScene(item->boundingRect().center()).toPoint();
-            QTest::mouseClick(window.viewport(), Qt::LeftButton, {}, centre);
-        }
+        for (const char *name : {"a6", "kar6", "SpeedButton35"})
+            press(name);
     }
 
     QTemporaryDir folder;
@@ -83,6 +95,7 @@ class TestEndToEnd : public QObject
 private slots:
     void findsTheServerAndSends();
     void searchesANetworkThatComesUpLater();
+    void connectsToTheStoredAddress();
 };
 
 void TestEndToEnd::findsTheServerAndSends()
@@ -142,6 +155,27 @@ void TestEndToEnd::searchesANetworkThatComesUpLater()
     QTRY_VERIFY_WITH_TIMEOUT(connectedLogged(window), WithinOnePeriodMs);
     QCOMPARE(ticks.size(), 2);
     QCOMPARE(window.Edit2->text(), hosts.first());
+    keypad.tapSigns();
+    QCOMPARE(keypad.messages, QStringList {});
+}
+
+// The script runs zp-standin without discovery on this namespace's loopback, at the fixed port:
+// the address the keypad saves holds the same text as the fields show before it is read, so
+// only the real port shows whether reading it tells the link where to connect.
+void TestEndToEnd::connectsToTheStoredAddress()
+{
+    if (qEnvironmentVariable("ZP_E2E_STORED_ADDRESS") != u"1")
+        QSKIP("Run by discovery_netns.sh inside its network namespace");
+
+    Keypad keypad("[Form]\r\nport=6000\r\nipserver=127.0.0.1\r\n");
+    TMainClient &window = keypad.window;
+    keypad.press("rythmiseisshow");
+    QVERIFY(window.Panel5->isVisible());
+    keypad.press("ConnectDisconnect");
+    QCOMPARE(keypad.messages, QStringList {});
+    QVERIFY(window.session()->channel()->isConnected());
+    QVERIFY(connectedLogged(window));
+    keypad.press("Button4");
     keypad.tapSigns();
     QCOMPARE(keypad.messages, QStringList {});
 }
