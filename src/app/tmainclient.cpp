@@ -264,10 +264,9 @@ QString TMainClient::settingsPath() const
 
 void TMainClient::FormCreate(QObject *)
 {
-    const SettingsFile::Address address
-        = SettingsFile::load(settingsPath(), LinkDefaults::ServerPort);
-    Edit3->setText(address.port);
-    Edit2->setText(address.host);
+    m_storedAddress = SettingsFile::load(settingsPath(), LinkDefaults::ServerPort);
+    Edit3->setText(m_storedAddress.port);
+    Edit2->setText(m_storedAddress.host);
     // A field given the text it already shows, as the layout's own "6000" and "127.0.0.1"
     // often are, reports no change: the session is told what the fields show all the same.
     m_session->setAddress(Edit2->text(), Edit3->text());
@@ -322,7 +321,10 @@ void TMainClient::changeEvent(QEvent *event)
 
 SettingsFile::SaveResult TMainClient::FormClose(QObject *)
 {
-    return SettingsFile::save(settingsPath(), Edit3->text(), Edit2->text());
+    const bool portUntouched
+        = !m_storedAddress.refusedPort.isEmpty() && Edit3->text() == m_storedAddress.port;
+    return SettingsFile::save(settingsPath(), Edit3->text(), Edit2->text(),
+        portUntouched ? SettingsFile::PortEntry::Keep : SettingsFile::PortEntry::Write);
 }
 
 QString TMainClient::saveErrorText(SettingsFile::SaveResult result) const

@@ -118,6 +118,7 @@ private:
     bool m_publishPending = false;
     bool m_closing = false;
     QElapsedTimer m_lastRefusedSave;
+    SettingsFile::Address m_storedAddress; // as ZP.INI held it at start
 
 public:
     // Components the window uses by name.

@@ -88,3 +88,13 @@ QString invalidIntegerMessage(QStringView text)
 {
     return QLatin1Char('\'') + text.toString() + QStringLiteral("' is not a valid integer value");
 }
+
+PortConversion toPort(QStringView text)
+{
+    const std::optional<qint32> number = strToInt(text);
+    if (!number)
+        return {std::nullopt, invalidIntegerMessage(text)};
+    if (*number < 1 || *number > 65535)
+        return {std::nullopt, QStringLiteral("Port %1 is out of range (1 to 65535).").arg(*number)};
+    return {quint16(*number), {}};
+}

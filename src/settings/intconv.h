@@ -14,3 +14,16 @@
 std::optional<qint32> strToInt(QStringView text);
 
 QString invalidIntegerMessage(QStringView text);
+
+// A TCP port read from text, or why the text is none.
+struct PortConversion
+{
+    std::optional<quint16> port;
+    QString error; // empty when port is set
+};
+
+// The integer conversion, then the range 1 to 65535. A port typed into the settings screen,
+// one in a discovery reply and one read from ZP.INI all come through here, so that a form
+// refused on one way in is refused on every way: cut to 16 bits, "71536" or "-59536" would
+// lead to some other server.
+PortConversion toPort(QStringView text);

@@ -30,19 +30,26 @@ Address load(const QString &path, int defaultPort)
     // short left beside it, when the keypad closes without saving again.
     FileReplace::removeLeftoverCopies(path);
     const QString text = readProfileFile(path);
-    const std::optional<qint32> port = strToInt(readProfileString(text, Section, PortKey, {}));
-    return {QString::number(port.value_or(defaultPort)),
-        readProfileString(text, Section, HostKey, QString::fromLatin1(DefaultHost))};
+    const QString storedPort = readProfileString(text, Section, PortKey, {});
+    const std::optional<quint16> port = toPort(storedPort).port;
+    return {QString::number(port ? int(*port) : defaultPort),
+        readProfileString(text, Section, HostKey, QString::fromLatin1(DefaultHost)),
+        port ? QString() : storedPort};
 }
 
-SaveResult save(const QString &path, const QString &portText, const QString &host)
+SaveResult save(
+    const QString &path, const QString &portText, const QString &host, PortEntry portEntry)
 {
     const std::optional<qint32> port = strToInt(portText);
     if (!port)
         return SaveResult::PortNotANumber;
+    QList<std::pair<QString, QString>> entries;
+    if (portEntry == PortEntry::Write)
+        entries.append({PortKey, QString::number(*port)});
+    entries.append({HostKey, host});
     // One write for both: a save cut short by a crash or a power cut must not leave the new
     // port with the old host.
-    if (!writeProfileValues(path, Section, {{PortKey, QString::number(*port)}, {HostKey, host}}))
+    if (!writeProfileValues(path, Section, entries))
         return SaveResult::WriteRefused;
     return SaveResult::Saved;
 }

@@ -41,7 +41,15 @@ private slots:
     void refusedWrite_data();
     void refusedWrite();
     void addressSurvivesRestart();
-    void storedAddressConnects();
+    void storedAddressReachesTheSession_data();
+    void storedAddressReachesTheSession();
+    void portForms_data();
+    void portForms();
+    void refusedStoredPortReplacedByTyping();
+
+private:
+    // Created before the tables, which are made with its port.
+    std::unique_ptr<ScriptedServer> m_server = std::make_unique<ScriptedServer>();
 };
 
 void TestSettings::load_data()
@@ -65,10 +73,10 @@ void TestSettings::load_data()
                                 << "127.0.0.1";
     QTest::newRow("beyond 32 bits") << QByteArray("[Form]\nport=4294967296\n") << "6000"
                                     << "127.0.0.1";
-    QTest::newRow("70000 kept") << QByteArray("[Form]\nport=70000\n") << "70000"
-                                << "127.0.0.1";
-    QTest::newRow("-1 kept") << QByteArray("[Form]\nport=-1\n") << "-1"
-                             << "127.0.0.1";
+    QTest::newRow("70000, no port") << QByteArray("[Form]\nport=70000\n") << "6000"
+                                    << "127.0.0.1";
+    QTest::newRow("-1, no port") << QByteArray("[Form]\nport=-1\n") << "6000"
+                                 << "127.0.0.1";
     // Negated in 32 bits this would wrap round to 6001; below the range, it is no number.
     QTest::newRow("negated hex below the range")
         << QByteArray("[Form]\nport=-$FFFFE88F\n") << "6000"
@@ -258,20 +266,107 @@ void TestSettings::addressSurvivesRestart()
     QCOMPARE(w->Edit3->text(), QStringLiteral("6124"));
 }
 
-void TestSettings::storedAddressConnects()
+void TestSettings::storedAddressReachesTheSession_data()
 {
-    ScriptedServer server;
+    QTest::addColumn<QByteArray>("file"); // empty: no file at all
+
+    QTest::newRow("no file") << QByteArray();
+    // What the keypad saves, and the same text the fields show before the file is read.
+    QTest::newRow("the fields' own text")
+        << QByteArray("[Form]\r\nport=6000\r\nipserver=127.0.0.1\r\n");
+    QTest::newRow("another address") << QByteArray("[Form]\r\nport=6123\r\nipserver=zp.local\r\n");
+}
+
+// A connect goes to what the fields show, however they came to show it.
+void TestSettings::storedAddressReachesTheSession()
+{
+    QFETCH(QByteArray, file);
     WindowFixture w;
-    writeFile(w.env.settingsPath(),
-        QStringLiteral("[Form]\r\nport=%1\r\nipserver=127.0.0.1\r\n").arg(server.port()).toLatin1());
+    if (!file.isEmpty()) {
+        writeFile(w.env.settingsPath(), file);
+        w.restart();
+    }
+    QCOMPARE(w->session()->host(), w->Edit2->text());
+    QCOMPARE(w->session()->portText(), w->Edit3->text());
+}
+
+void TestSettings::portForms_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("isPort"); // else refused
+
+    // Each way in is tried against a server at this port: a form that is no port must not
+    // reach it, nor any other server by being cut to 16 bits or wrapped round in 32.
+    const quint32 p = m_server->port();
+    const auto hex = [](quint64 value) { return QString::number(value, 16).toUpper(); };
+    QTest::newRow("decimal") << QString::number(p) << true;
+    QTest::newRow("leading blanks and plus") << "  +" + QString::number(p) << true;
+    QTest::newRow("dollar hex") << "$" + hex(p) << true;
+    QTest::newRow("0x hex") << "0x" + hex(p) << true;
+    QTest::newRow("x hex") << "x" + hex(p) << true;
+    QTest::newRow("16 bits over") << QString::number(p + 0x10000) << false;
+    QTest::newRow("dollar hex 16 bits over") << "$" + hex(p + 0x10000) << false;
+    QTest::newRow("0x hex 16 bits over") << "0x" + hex(p + 0x10000) << false;
+    QTest::newRow("negative, 16 bits under") << QString::number(qint64(p) - 0x10000) << false;
+    QTest::newRow("negated hex, wrapping round in 32 bits")
+        << "-$" + hex(0x100000000ull - p) << false;
+    QTest::newRow("32 bits over") << QString::number(p + 0x100000000ull) << false;
+    QTest::newRow("zero") << "0" << false;
+    QTest::newRow("letters") << "zp" << false;
+}
+
+// A port typed into the field, one in a discovery reply and one read from ZP.INI are read by
+// the same rule; a stored port that is refused stays in the file as it was written.
+void TestSettings::portForms()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, isPort);
+    const QString port = QString::number(m_server->port());
+    const int connectionsBefore = m_server->connections();
+    WindowFixture w;
+    CommandChannel *channel = w->session()->channel();
+    w->session()->IdUDPServer1UDPRead("127.0.0.1m" + text.toLatin1());
+    QVERIFY2(channel->isConnected() == isPort, "a discovery reply");
+    QCOMPARE(w->Edit3->text(), text);
+    channel->disconnectFromServer();
+
+    w->Edit2->setText(QStringLiteral("127.0.0.1"));
+    w->Edit3->setText(text);
+    w->session()->ConnectDisconnectClick({});
+    QVERIFY2(channel->isConnected() == isPort, "typed into the field");
+    channel->disconnectFromServer();
+    w.messages.clear();
+
+    const QByteArray stored = "[Form]\r\nport=" + text.toLatin1() + "\r\nipserver=127.0.0.1\r\n";
+    writeFile(w.env.settingsPath(), stored);
     w.restart();
-    QVERIFY(w.showAt(QSize(1024, 720)));
-    w.press(u"rythmiseisshow");
-    QVERIFY(w->Panel5->isVisible());
-    w.press(u"ConnectDisconnect");
-    QCOMPARE(w.messages, QStringList());
-    QVERIFY(w->session()->isConnected());
-    QTRY_COMPARE(server.connections(), 1);
+    channel = w->session()->channel();
+    QCOMPARE(w->Edit3->text(), isPort ? port : QStringLiteral("6000"));
+    if (isPort) {
+        w->session()->ConnectDisconnectClick({});
+        QVERIFY2(channel->isConnected(), "read from ZP.INI");
+        QCOMPARE(w.messages, QStringList());
+    }
+    QTRY_COMPARE(m_server->connections() - connectionsBefore, isPort ? 3 : 0);
+
+    w->show();
+    QVERIFY(w->close());
+    QCOMPARE(readFile(w.env.settingsPath()),
+        isPort ? "[Form]\r\nport=" + port.toLatin1() + "\r\nipserver=127.0.0.1\r\n" : stored);
+}
+
+// A refused stored port is kept only while the field still shows the default that stands in
+// for it: a port the user typed is saved.
+void TestSettings::refusedStoredPortReplacedByTyping()
+{
+    WindowFixture w;
+    writeFile(w.env.settingsPath(), "[Form]\r\nport=71536\r\nipserver=h\r\n");
+    w.restart();
+    QCOMPARE(w->Edit3->text(), QStringLiteral("6000"));
+    w->Edit3->setText(QStringLiteral("6001"));
+    w->show();
+    QVERIFY(w->close());
+    QCOMPARE(readFile(w.env.settingsPath()), QByteArray("[Form]\r\nport=6001\r\nipserver=h\r\n"));
 }
 
 int main(int argc, char *argv[])
