@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <optional>
+#include <utility>
 
 class TcpClient;
 
@@ -54,11 +55,17 @@ public:
     // Sends the command as one line and checks the reply that answers it, the write and the
     // reply within the reply wait. Replies are matched by order: a command whose wait ran out
     // still owes its reply, and that reply, whenever it comes, never counts for a later
-    // command. A late "ok" is dropped; a late refusal gives Refused at the next send, and
-    // that command is not sent. A server that has sent more than any reply needs, or that
-    // takes no more data, has its connection closed: LinkLost, or NotConnected when found
-    // before sending.
+    // command. A late "ok" is dropped. A late refusal that comes while this command waits for
+    // its own reply leaves this command's outcome alone and is there for takeLateRefusal()
+    // afterwards; one that was already waiting when this send began gives Refused, and this
+    // command is not sent. A server that has sent more than any reply needs, or that takes no
+    // more data, has its connection closed: LinkLost, or NotConnected when found before
+    // sending.
     Outcome send(QStringView command);
+
+    // The refusal of an earlier command that came during the last send's wait, taken: its
+    // text, or nothing. Left untaken, it gives Refused at the next send.
+    std::optional<QString> takeLateRefusal() { return std::exchange(m_lateRefusal, std::nullopt); }
 
     // Writes one line on the connection as it stands, without a reply check; false when
     // there is no open connection or the write fails.

@@ -423,17 +423,21 @@ void KeypadSession::moveRClick(const QString &Sender)
 void KeypadSession::kataxorisi(const QString &control)
 {
     using Outcome = CommandChannel::Outcome;
-    switch (m_channel->send(control)) {
+    const Outcome outcome = m_channel->send(control);
+    // An earlier sign's refusal that came while this one waited for its own answer: this sign
+    // is told as its answer says, and the refusal after it, as a refusal.
+    const bool lateRefusal = m_channel->takeLateRefusal().has_value();
+    switch (outcome) {
     case Outcome::Confirmed:
         // A user who is not looking at the server's screen still sees that the sign arrived.
         emit flashed(control);
-        break;
+        [[fallthrough]];
     case Outcome::Accepted:
+        if (lateRefusal)
+            refuse();
         break;
     case Outcome::Refused:
-        showMessage(Messages::refusal());
-        m_channel->disconnectFromServer();
-        resumeSearch();
+        refuse();
         break;
     case Outcome::LinkLost:
         // The connection is left as it is: discovery or the button brings the link back.
@@ -447,6 +451,13 @@ void KeypadSession::kataxorisi(const QString &control)
         emit connectedChanged(false);
         break;
     }
+}
+
+void KeypadSession::refuse()
+{
+    showMessage(Messages::refusal());
+    m_channel->disconnectFromServer();
+    resumeSearch();
 }
 
 void KeypadSession::connectAttempt()

@@ -148,6 +148,8 @@ private:
     void setShown(const QString &panel, bool shown);
     void showMessage(const QString &text);
     void resumeSearch();
+    // The server refused a sign: the user is told, and the link given up.
+    void refuse();
     void connectAttempt();
 
     CommandChannel *m_channel;

@@ -24,15 +24,16 @@ KeypadSession::Options headless()
 
 QString pairsOf(const KeypadSession &session)
 {
-    return pairState([&](const char *panel) { return session.isShown(QString::fromLatin1(panel)); });
+    return pairState(
+        [&](const char *panel) { return session.isShown(QString::fromLatin1(panel)); });
 }
 
 struct Session
 {
     explicit Session(bool connected)
     {
-        QObject::connect(&session, &KeypadSession::message,
-            [this](const QString &text) { messages << text; });
+        QObject::connect(
+            &session, &KeypadSession::message, [this](const QString &text) { messages << text; });
         session.setAddress(QStringLiteral("127.0.0.1"), QString::number(server.port()));
         if (connected)
             ok = session.connectToServer();
@@ -72,7 +73,8 @@ QStringList pressesToReach(const Layout::Row &control, const KeypadSession &sess
         else if (name == u"Panel4")
             presses.prepend(QStringLiteral("move_client"));
         for (const PressRules::TogglePair &pair : PressRules::togglePairs()) {
-            if (name == QLatin1StringView(pair.alternate) || name == QLatin1StringView(pair.primary))
+            if (name == QLatin1StringView(pair.alternate)
+                || name == QLatin1StringView(pair.primary))
                 presses.prepend(QString::fromLatin1(pair.toggle));
         }
     }
@@ -93,6 +95,8 @@ private slots:
     void refusedPressesAreNotTaken();
     void pressesWaitForAnOpenMessage();
     void refusalDisconnectsAndAsksForASearch();
+    void lateRefusalDuringTheNextWait_data();
+    void lateRefusalDuringTheNextWait();
 };
 
 void TestKeypadSession::presses_data()
@@ -138,13 +142,12 @@ void TestKeypadSession::presses_data()
     QTest::newRow("the various signs and back")
         << true << false << QStringList {"diaforashow", "Button2"} << none << "1111111" << false
         << 1 << none;
-    QTest::newRow("settings")
-        << true << false << QStringList {"rythmiseisshow"} << none << "1111111" << false << 5
-        << none;
+    QTest::newRow("settings") << true << false << QStringList {"rythmiseisshow"} << none
+                              << "1111111" << false << 5 << none;
     QTest::newRow("move pad: in, both arrows, out")
         << true << false << QStringList {"move_client", "moveL", "moveR", "Button3"}
-        << QStringList {"move_client", "SpeedButton25", "SpeedButton31", "move_client"}
-        << "1111111" << false << 1
+        << QStringList {"move_client", "SpeedButton25", "SpeedButton31", "move_client"} << "1111111"
+        << false << 1
         << QStringList {"move_client", "SpeedButton25", "moveL", "SpeedButton31", "moveR"};
     QTest::newRow("without a connection the rules still run")
         << false << false << QStringList {"enallagiIson", "m2"} << QStringList {"m2"} << "1111122"
@@ -224,8 +227,8 @@ void TestKeypadSession::refusedPressesAreNotTaken_data()
     QTest::newRow("a sign of a hidden alternate") << QStringList() << "e12";
     QTest::newRow("a sign of a hidden chart") << QStringList() << "ark9";
     QTest::newRow("the main screen behind a chart") << QStringList {"martyriesshow"} << "a6";
-    QTest::newRow("a control the layout hides") << QStringList {"rythmiseisshow"}
-                                                << "ButtonSendString";
+    QTest::newRow("a control the layout hides")
+        << QStringList {"rythmiseisshow"} << "ButtonSendString";
 }
 
 void TestKeypadSession::refusedPressesAreNotTaken()
@@ -289,6 +292,47 @@ void TestKeypadSession::refusalDisconnectsAndAsksForASearch()
     QCOMPARE(s.messages, QStringList {Messages::noConnection()});
     QVERIFY(s.session.connectToServer());
     QCOMPARE(log.last().at(0).toString(), Messages::clientConnected());
+}
+
+void TestKeypadSession::lateRefusalDuringTheNextWait_data()
+{
+    QTest::addColumn<QByteArray>("replies"); // what the server sends once e2 has come
+    QTest::addColumn<QStringList>("flashed");
+    QTest::addColumn<QStringList>("messages");
+
+    // e1 goes unanswered within its wait; its refusal comes while e2 waits for its own answer.
+    QTest::newRow("e2 confirmed") << QByteArray("no\r\nok\r\n") << QStringList {"e2"}
+                                  << QStringList {Messages::refusal()};
+    QTest::newRow("e2 unanswered")
+        << QByteArray("no\r\n") << QStringList {} << QStringList {Messages::refusal()};
+    // Two refusals at one tap: one message.
+    QTest::newRow("e2 refused too")
+        << QByteArray("no\r\nno\r\n") << QStringList {} << QStringList {Messages::refusal()};
+}
+
+// An earlier sign's refusal that comes during the next sign's wait is shown at that tap, and
+// the sign that was waiting is told as its own answer says.
+void TestKeypadSession::lateRefusalDuringTheNextWait()
+{
+    QFETCH(QByteArray, replies);
+    Session s(true);
+    QVERIFY(s.ok);
+    s.server.setReply(0, ScriptedServer::Silent);
+    s.server.setReply(1, replies);
+    QSignalSpy flashed(&s.session, &KeypadSession::flashed);
+    QSignalSpy search(&s.session, &KeypadSession::searchWanted);
+
+    QVERIFY(s.session.press(u"e1"));
+    QVERIFY(s.messages.isEmpty());
+    QVERIFY(s.session.press(u"e2"));
+    QStringList flashes;
+    for (const QList<QVariant> &arguments : flashed)
+        flashes << arguments.at(0).toString();
+    QTEST(flashes, "flashed");
+    QTEST(s.messages, "messages");
+    QVERIFY(!s.session.isConnected());
+    QVERIFY(search.count() >= 1);
+    QCOMPARE(s.server.lines(), (QStringList {"e1", "e2"}));
 }
 
 QTEST_GUILESS_MAIN(TestKeypadSession)
