@@ -7,10 +7,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <stop_token>
+#include <thread>
 
 namespace {
 
@@ -61,9 +67,144 @@ quint64 pixelCheck(const uchar *data, qsizetype size)
 
 } // namespace
 
+// Clearing a folder takes as long as the system takes to delete its files: for 20,000 stale
+// ones, half a minute on a slow disk. The keypad needs none of them, so it never waits for
+// that: the folder is cleared on this thread, while the window answers.
+class PictureCache::Clearing
+{
+public:
+    explicit Clearing(QString folder)
+        : m_folder(std::move(folder))
+    { }
+
+    ~Clearing()
+    {
+        if (m_thread.joinable()) {
+            m_thread.request_stop();
+            m_thread.join();
+        }
+    }
+
+    // A picture is being written under a copy's name: that copy is no leftover.
+    void writing(const QString &name, bool underWay)
+    {
+        const std::lock_guard lock(m_mutex);
+        if (underWay)
+            m_writing.insert(name);
+        else
+            m_writing.remove(name);
+    }
+
+    // The picture just written is kept, whatever its time says and whatever else there is.
+    void written(const QString &name, qint64 bytes)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_lastWritten = {name, bytes};
+    }
+
+    void request()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_requested = true;
+        if (!m_thread.joinable())
+            m_thread = std::jthread([this](std::stop_token stop) { run(stop); });
+        m_changed.notify_all();
+    }
+
+    void waitUntilDone()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return !m_requested && !m_busy; });
+    }
+
+private:
+    void run(std::stop_token stop)
+    {
+        std::unique_lock lock(m_mutex);
+        while (m_changed.wait(lock, stop, [this] { return m_requested; })) {
+            m_requested = false;
+            m_busy = true;
+            const std::pair<QString, qint64> written = m_lastWritten;
+            lock.unlock();
+            clear(written, stop);
+            lock.lock();
+            m_busy = false;
+            m_changed.notify_all();
+        }
+    }
+
+    void clear(const std::pair<QString, qint64> &written, const std::stop_token &stop);
+    void removeCopy(const QString &name);
+
+    const QString m_folder;
+    std::mutex m_mutex;
+    std::condition_variable_any m_changed;
+    bool m_requested = false;
+    bool m_busy = false;
+    std::pair<QString, qint64> m_lastWritten; // file name and bytes
+    QSet<QString> m_writing; // file names
+    std::jthread m_thread; // last: it stops before the rest goes
+};
+
+// A copy is "<picture's file name>.XXXXXX". Looked at and removed under the lock, so that a
+// write that begins meanwhile is either seen as under way or begins after the removal.
+void PictureCache::Clearing::removeCopy(const QString &name)
+{
+    const std::lock_guard lock(m_mutex);
+    if (!m_writing.contains(name.left(name.lastIndexOf(u'.'))))
+        CacheFiles::removeEntry(m_folder + u'/' + name);
+}
+
+// Only pictures of the artwork this program draws are kept: the one just written, and of the
+// others the newest, within the limits. Anything else at a picture's name goes, links and
+// FIFOs included (the entry, never what a link points to), and so do the copies of writes cut
+// short. Names are only compared and times only sorted as numbers: the folder is read in one
+// pass, and a stop is heeded between any two deletions.
+void PictureCache::Clearing::clear(
+    const std::pair<QString, qint64> &written, const std::stop_token &stop)
+{
+    QList<CacheFiles::Entry> current;
+    for (CacheFiles::Entry &entry : CacheFiles::entries(m_folder)) {
+        if (stop.stop_requested())
+            return;
+        if (entry.name == written.first || entry.kind == CacheFiles::Kind::Folder)
+            continue;
+        const bool picture = entry.name.endsWith(Suffix);
+        if (picture && entry.kind == CacheFiles::Kind::Regular && entry.name.startsWith(prefix()))
+            current.append(std::move(entry));
+        else if (picture)
+            CacheFiles::removeEntry(m_folder + u'/' + entry.name);
+        else if (entry.name.contains(Suffix + u'.'))
+            removeCopy(entry.name);
+    }
+    std::sort(current.begin(), current.end(), [](const auto &a, const auto &b) {
+        return a.modifiedMs > b.modifiedMs; // newest first
+    });
+    int kept = written.first.isEmpty() ? 0 : 1;
+    qint64 bytes = written.second;
+    for (const CacheFiles::Entry &entry : std::as_const(current)) {
+        if (stop.stop_requested())
+            return;
+        if (kept < MaxFiles && bytes + entry.size <= MaxBytes) {
+            ++kept;
+            bytes += entry.size;
+        } else {
+            CacheFiles::removeEntry(m_folder + u'/' + entry.name);
+        }
+    }
+}
+
 PictureCache::PictureCache(QString folder)
     : m_folder(std::move(folder))
+    , m_clearing(std::make_unique<Clearing>(m_folder))
 { }
+
+PictureCache::~PictureCache() = default;
+
+void PictureCache::waitForClearing() const
+{
+    m_clearing->waitUntilDone();
+}
 
 QString PictureCache::defaultFolder()
 {
@@ -106,7 +247,7 @@ bool PictureCache::ownFolder(bool make) const
     // drawn anew: a keypad that finds all its pictures would otherwise never clear them.
     if (!m_clearedOnce) {
         m_clearedOnce = true;
-        clearAway({}, 0);
+        m_clearing->request();
     }
     return true;
 }
@@ -146,6 +287,9 @@ void PictureCache::insert(const QString &name, const QImage &image, const QColor
     const QString path = filePath(name, image.size(), background);
     // Written under a new name of its own and then put in the place of whatever sits at the
     // picture's name: a link there is replaced, never written through.
+    const QString fileName = path.sliced(m_folder.size() + 1);
+    m_clearing->writing(fileName, true);
+    const auto done = qScopeGuard([&] { m_clearing->writing(fileName, false); });
     QString copy;
     {
         QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
@@ -166,38 +310,6 @@ void PictureCache::insert(const QString &name, const QImage &image, const QColor
         CacheFiles::removeEntry(copy);
         return;
     }
-    clearAway(path.sliced(m_folder.size() + 1), qint64(sizeof header) + bytes);
-}
-
-// Only pictures of the artwork this program draws are kept: the one just written, and of the
-// others the newest, within the limits. Anything else at a picture's name goes, links and
-// FIFOs included (the entry, never what a link points to), and so do the copies of writes cut
-// short. Names are only compared and times only sorted as numbers: a folder full of stale
-// files is cleared in one pass over it.
-void PictureCache::clearAway(const QString &written, qint64 writtenBytes) const
-{
-    QList<CacheFiles::Entry> current;
-    const QString folder = m_folder + u'/';
-    for (CacheFiles::Entry &entry : CacheFiles::entries(m_folder)) {
-        if (entry.name == written || entry.kind == CacheFiles::Kind::Folder)
-            continue;
-        const bool picture = entry.name.endsWith(Suffix);
-        if (picture && entry.kind == CacheFiles::Kind::Regular && entry.name.startsWith(prefix()))
-            current.append(std::move(entry));
-        else if (picture || entry.name.contains(Suffix + u'.'))
-            CacheFiles::removeEntry(folder + entry.name);
-    }
-    std::sort(current.begin(), current.end(), [](const auto &a, const auto &b) {
-        return a.modifiedMs > b.modifiedMs; // newest first
-    });
-    int kept = written.isEmpty() ? 0 : 1;
-    qint64 bytes = writtenBytes;
-    for (const CacheFiles::Entry &entry : std::as_const(current)) {
-        if (kept < MaxFiles && bytes + entry.size <= MaxBytes) {
-            ++kept;
-            bytes += entry.size;
-        } else {
-            CacheFiles::removeEntry(folder + entry.name);
-        }
-    }
+    m_clearing->written(fileName, qint64(sizeof header) + bytes);
+    m_clearing->request();
 }

@@ -81,6 +81,7 @@ private slots:
     void somethingAtAPicturesName();
     void folderThatIsALink();
     void staleFilesGoAtTheFirstLook();
+    void picturesKeptWhileStaleFilesGo();
 };
 
 void TestPictureCache::keptPictureIsFound()
@@ -169,6 +170,7 @@ void TestPictureCache::olderArtworkAndOldestFilesAreClearedAway()
     const PictureCache cache(folder.path());
     for (int i = 0; i < PictureCache::MaxFiles + 3; ++i)
         cache.insert(QStringLiteral("Image1"), picture(QSize(20 + i, 10), Qt::red), QColor());
+    cache.waitForClearing();
     QVERIFY(!older.exists());
     QVERIFY(unrelated.exists());
     QCOMPARE(keptFiles(folder.path()).size(), PictureCache::MaxFiles);
@@ -177,6 +179,7 @@ void TestPictureCache::olderArtworkAndOldestFilesAreClearedAway()
     const QSize large(2048, 2048); // 16 MB each
     for (int i = 0; i < 6; ++i)
         cache.insert(QStringLiteral("Image%1").arg(i), picture(large, Qt::blue), QColor());
+    cache.waitForClearing();
     qint64 bytes = 0;
     for (const QString &file : keptFiles(folder.path()))
         bytes += QFileInfo(folder.filePath(file)).size();
@@ -228,6 +231,7 @@ void TestPictureCache::somethingAtAPicturesName()
     const PictureCache cache(folder);
     const QImage drawn = picture(PictureSize, Qt::red);
     cache.insert(PictureName, drawn, QColor(Qt::white));
+    cache.waitForClearing();
     const QStringList files = keptFiles(folder);
     QCOMPARE(files.size(), 1);
     const QString path = folder + u'/' + files.first();
@@ -253,6 +257,7 @@ void TestPictureCache::somethingAtAPicturesName()
     const PictureCache next(folder);
     QVERIFY(next.find(PictureName, PictureSize, QColor(Qt::white)).isNull());
     next.insert(PictureName, drawn, QColor(Qt::white));
+    next.waitForClearing();
     QCOMPARE(contentsUnder(userFolder), userFiles);
     const QImage found = next.find(PictureName, PictureSize, QColor(Qt::white));
     QCOMPARE(found.isNull(), !keptAfterwards);
@@ -278,6 +283,7 @@ void TestPictureCache::folderThatIsALink()
     const PictureCache there(elsewhere);
     const QImage drawn = picture(PictureSize, Qt::red);
     there.insert(PictureName, drawn, QColor());
+    there.waitForClearing();
     QVERIFY(
         writeFile(elsewhere + QStringLiteral("/0123456789abcdef.1-Image1-10x10-00000000.pixels"),
             "another version's picture"));
@@ -291,6 +297,7 @@ void TestPictureCache::folderThatIsALink()
     QCOMPARE(contentsUnder(elsewhere), before);
 
     cache.insert(QStringLiteral("Image2"), drawn, QColor());
+    cache.waitForClearing();
     QCOMPARE(contentsUnder(elsewhere), before);
     QVERIFY(QFileInfo(folder).isDir() && !QFileInfo(folder).isSymLink());
     QCOMPARE(cache.find(QStringLiteral("Image2"), PictureSize, QColor()), drawn);
@@ -304,6 +311,7 @@ void TestPictureCache::staleFilesGoAtTheFirstLook()
     const PictureCache cache(folder.path());
     const QImage drawn = picture(PictureSize, Qt::red);
     cache.insert(PictureName, drawn, QColor());
+    cache.waitForClearing();
     constexpr int StaleFiles = 2000;
     for (int i = 0; i < StaleFiles; ++i) {
         QVERIFY(writeFile(
@@ -318,8 +326,35 @@ void TestPictureCache::staleFilesGoAtTheFirstLook()
 
     const PictureCache next(folder.path());
     QCOMPARE(next.find(PictureName, PictureSize, QColor()), drawn);
+    next.waitForClearing();
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::System | QDir::Hidden),
         (QStringList {keptFiles(folder.path()).first(), QStringLiteral("notes.txt")}));
+}
+
+// The folder is cleared while the keypad goes on drawing and keeping its pictures: what this
+// run writes, and its writes under way, are never taken for stale files.
+void TestPictureCache::picturesKeptWhileStaleFilesGo()
+{
+    QTemporaryDir folder;
+    constexpr int StaleFiles = 3000;
+    for (int i = 0; i < StaleFiles; ++i) {
+        QVERIFY(writeFile(
+            folder.filePath(
+                QStringLiteral("0123456789abcdef.1-Image%1-10x10-00000000.pixels").arg(i)),
+            "stale"));
+    }
+    const PictureCache cache(folder.path());
+    QVERIFY(cache.find(PictureName, PictureSize, QColor()).isNull()); // the clearing starts
+    QList<QImage> drawn;
+    for (int i = 0; i < 40; ++i) {
+        drawn << picture(QSize(30 + i, 20), QColor::fromHsv(i * 9, 255, 255));
+        cache.insert(QStringLiteral("Image%1").arg(i), drawn.last(), QColor());
+    }
+    for (int i = 0; i < 40; ++i)
+        QCOMPARE(
+            cache.find(QStringLiteral("Image%1").arg(i), QSize(30 + i, 20), QColor()), drawn.at(i));
+    cache.waitForClearing();
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::System | QDir::Hidden).size(), 40);
 }
 
 QTEST_MAIN(TestPictureCache)
