@@ -10,7 +10,7 @@
 #include <QStringView>
 #include <span>
 
-// The window's component tree as data: one row per component, in layout order.
+// The keypad's component tree as data: one row per component, in layout order.
 // A container's row comes before the rows of its contents, and the contents of one
 // container are listed back to front, so the order of rows is also the drawing order
 // and decides which control takes a press where rectangles overlap.
@@ -46,7 +46,7 @@ enum class Style {
     ArrowLeft,
 };
 
-// The press handler a control is bound to. The names are those of the handlers of TMainClient.
+// The press handler a control is bound to. The names are those of KeypadSession's handlers.
 enum class Handler {
     None,
     // press rules
@@ -110,6 +110,6 @@ QList<const Row *> pictures();
 std::span<const Row> mainScreenRows(); // Panel1 and its contents
 std::span<const Row> chartScreenRows(); // Panel2, Panel3, Panel4 and their contents
 std::span<const Row>
-settingsScreenRows(); // Panel5, its contents, and the window's non-visual components
+settingsScreenRows(); // Panel5, its contents, and the session's timer and sockets
 
 } // namespace Layout

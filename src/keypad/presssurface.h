@@ -3,7 +3,7 @@
 #pragma once
 
 // What a press rule acts on: the pressed control's send, the main screen's panels and the
-// check box. The window is one; a test's recording fake is another.
+// check box. The session's is one; a test's recording fake is another.
 class PressSurface
 {
 public:

@@ -7,9 +7,9 @@
 #include <span>
 
 // What each sign tile shows and what the sign is called. The artwork generator draws the
-// tiles from these rows and the window names each hit area after them, so a picture and
-// the name a screen reader speaks for it cannot drift apart. A row adds nothing to what
-// a press sends: the command is still the hit area's component name.
+// tiles from these rows and the hit areas, in the window and on the page, are named after
+// them, so a picture and the name a screen reader speaks for it cannot drift apart. A row adds
+// nothing to what a press sends: the command is still the hit area's component name.
 namespace SignTable {
 
 // Where a glyph goes. Next starts a new base glyph to the right of everything so far,

@@ -24,7 +24,8 @@ TcpClient::TcpClient(QObject *parent, int connectTimeoutMs)
 
 TcpClient::~TcpClient()
 {
-    // The window closes an open connection without running the disconnect handler.
+    // Gone with its owner, as when the keypad closes: an open connection is dropped without
+    // emitting disconnected(), so no disconnect handler runs.
     m_socket->abort();
 }
 

@@ -42,12 +42,14 @@ public:
     // Shows for a moment that the server has taken the command.
     void flash();
 
-    // A press on this item, for a window that found the item under the pointer itself; the
-    // item's own mouse events do the same. Points are in item coordinates.
+    // A press on this item, for the pointer router, which finds the item under the pointer or
+    // the finger itself; the item's own mouse events do the same. Points are in item
+    // coordinates.
     void beginPress();
     void movePress(const QPointF &pos);
     void endPress(const QPointF &pos);
-    // The press ends without a click (the window lost the pointer).
+    // The press ends without a click: a message box took the pointer, the system cancelled
+    // the touch, or the area was hidden under the finger.
     void cancelPress();
     // A whole press at the middle of the area, for the keyboard and for assistive technology:
     // the same release as a finger's, so the same handler runs.

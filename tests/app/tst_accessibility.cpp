@@ -15,8 +15,10 @@
 #include <QCheckBox>
 #include <QGraphicsScene>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTest>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -92,6 +94,16 @@ QAccessibleInterface *childNamed(const WindowFixture &w, QStringView name)
             return child;
     }
     return nullptr;
+}
+
+// Watches the signal a control's press starts from: a hit area's or a button's clicked().
+std::unique_ptr<QSignalSpy> clickSpy(const WindowFixture &w, QStringView name)
+{
+    QObject *control = w->component(name);
+    if (auto *area = qobject_cast<HitAreaItem *>(control))
+        return std::make_unique<QSignalSpy>(area, &HitAreaItem::clicked);
+    return std::make_unique<QSignalSpy>(
+        qobject_cast<QAbstractButton *>(control), &QAbstractButton::clicked);
 }
 
 // The pairs by their own flags: the main screen may be hidden behind another.
@@ -695,24 +707,26 @@ Q_DECLARE_METATYPE(Input)
 void TestAccessibility::pressesUnderAnOpenBoxAreDropped_data()
 {
     QTest::addColumn<Input>("input");
+    QTest::addColumn<QString>("control"); // the control the input clicks
 
     const auto accessiblePress = [](WindowFixture &w, QStringView name) {
         childNamed(w, name)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     };
     QTest::newRow("screen reader on a sign")
-        << Input([=](WindowFixture &w) { accessiblePress(w, u"a7"); });
+        << Input([=](WindowFixture &w) { accessiblePress(w, u"a7"); }) << u"a7"_qs;
     QTest::newRow("screen reader on the check box")
-        << Input([=](WindowFixture &w) { accessiblePress(w, u"CheckBox1"); });
-    QTest::newRow("mouse on a sign") << Input([](WindowFixture &w) { w.press(u"a8"); });
+        << Input([=](WindowFixture &w) { accessiblePress(w, u"CheckBox1"); }) << u"CheckBox1"_qs;
+    QTest::newRow("mouse on a sign") << Input([](WindowFixture &w) { w.press(u"a8"); }) << u"a8"_qs;
     QTest::newRow("keyboard on a sign") << Input([](WindowFixture &w) {
         QTest::keyClick(w->viewport(), Qt::Key_Backtab);
         QTest::keyClick(w->viewport(), Qt::Key_Space);
-    });
+    }) << u"b4"_qs;
 }
 
 void TestAccessibility::pressesUnderAnOpenBoxAreDropped()
 {
     QFETCH(Input, input);
+    QFETCH(QString, control);
 
     ScriptedServer server;
     server.setReply(0, "refused\r\n");
@@ -720,14 +734,19 @@ void TestAccessibility::pressesUnderAnOpenBoxAreDropped()
     QVERIFY(w.showAt(WindowSize));
     QVERIFY(w.connectTo(server.port()));
     int boxes = 0;
+    bool clickedInBox = false;
     w->messageBoxes()->setMessageFunction([&](const QString &) {
         ++boxes;
-        // The box's own event loop runs what comes while it is open.
+        // The box's own event loop runs what comes while it is open, up to the control's
+        // click: assistive technology's press comes from the event loop, the check box's
+        // only when its animation ends. A press taken there would have sent its line by then.
+        const std::unique_ptr<QSignalSpy> clicked = clickSpy(w, control);
         input(w);
-        QTest::qWait(250);
+        clickedInBox = !clicked->isEmpty() || clicked->wait();
     });
 
     w.press(u"a6");
+    QVERIFY(clickedInBox);
     QCOMPARE(boxes, 1);
     QCOMPARE(server.lines(), QStringList {"a6"});
     QCOMPARE(pairFlags(w), u"1111111"_qs);

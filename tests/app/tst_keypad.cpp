@@ -225,6 +225,10 @@ void TestKeypad::secondFlashRunsItsFullTime()
     auto *area = qobject_cast<HitAreaItem *>(w->component(u"a6"));
     w.press(u"a6");
     QVERIFY(area->isFlashing());
+    // A wait on the clock, kept on purpose: the second press belongs late in the first flash,
+    // and nothing happens there to wait for. A slow machine can only make it overshoot, past
+    // the first flash: the second then flashes on its own, and the overlap goes unchecked
+    // without the test failing.
     QTest::qWait(HitAreaItem::FlashMs * 2 / 3);
 
     // The first flash's end falls inside the second: it must not end the second one early.

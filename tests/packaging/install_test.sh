@@ -120,7 +120,9 @@ code=$?
 cat "$work/client.log"
 [ $code -eq 0 ] || fail "the installed zp-client exited with $code, not 0"
 grep -q "tapping off" "$work/client.log" || fail "the power tile was never tapped"
-sleep 0.2
+# The stand-in logs a line before it answers it: when it answers too late for the keypad's
+# reply wait, it may log the line after the keypad has gone.
+for _ in $(seq 50); do grep -qE " a6\$" "$work/standin.log" && break; sleep 0.1; done
 grep -qE " a6\$" "$work/standin.log" ||
     fail "the stand-in did not receive the tapped sign a6"
 settings="$home/Documents/ZP.INI"

@@ -158,14 +158,23 @@ void TestStandInServer::answersLines()
     clock.start();
     client.socket.write(sent);
 
-    if (expected.isEmpty())
-        QVERIFY(!arrivals.wait(quietMs));
-    else
+    if (!expected.isEmpty()) {
         QTRY_COMPARE(client.received.size(), expected.size());
+    } else if (const int lines = int(sent.count('\n')); lines > 0) {
+        // Nothing may come: the server answers a line as it takes it, if at all.
+        QTRY_COMPARE(server.linesReceived(), lines);
+    } else {
+        // Bytes that make no line leave no trace of having been read: nothing marks the point
+        // after which an answer would have come, so this wait is bounded by the clock.
+        QVERIFY(!arrivals.wait(quietMs));
+    }
     if (closed)
         QTRY_COMPARE(client.socket.state(), QAbstractSocket::UnconnectedState);
     else
         QCOMPARE(client.socket.state(), QAbstractSocket::ConnectedState);
+    // Whatever the server has written reaches the client before its close.
+    server.stop();
+    QTRY_COMPARE(client.socket.state(), QAbstractSocket::UnconnectedState);
     QCOMPARE(client.received, expected);
     if (parsed.options.delayMs > 0)
         QVERIFY(clock.elapsed() >= parsed.options.delayMs);
