@@ -28,6 +28,9 @@ struct Counts
     int taps;
 };
 
+// As many stale pictures as a user's cache was found with, which once froze the start.
+constexpr int StaleCacheFiles = 20000;
+
 constexpr Counts FullCounts {200, 10000, 700, 210, 200, 30, 200};
 constexpr Counts QuickCounts {20, 1000, 70, 21, 40, 6, 20};
 
@@ -130,6 +133,8 @@ int main(int argc, char *argv[])
         ok = true;
         for (const QSize size : {QSize(1280, 800), QSize(1920, 1080), QSize(3840, 2160)})
             ok = bench.run(out, arguments.at(2), size.width(), size.height()) && ok;
+        if (arguments.at(2) == u"offscreen")
+            ok = bench.runStaleCache(out, 1920, 1080, StaleCacheFiles) && ok;
     } else {
         return usage(err);
     }

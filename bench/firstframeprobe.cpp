@@ -40,7 +40,18 @@ void FirstFrameProbe::report()
     const std::int64_t frame = PosixPeers::nowNs();
     std::printf("frame %lld\n", static_cast<long long>(frame));
     std::fflush(stdout);
+    QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+}
+
+bool FirstFrameProbe::event(QEvent *event)
+{
+    if (event->type() != QEvent::User)
+        return QObject::event(event);
+    const std::int64_t answer = PosixPeers::nowNs();
+    std::printf("answer %lld\n", static_cast<long long>(answer));
+    std::fflush(stdout);
     // exit(), not quit(): closing the window belongs to no start, and the keypad would save
     // its settings on a close.
     QCoreApplication::exit(0);
+    return true;
 }

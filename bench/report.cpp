@@ -58,6 +58,10 @@ const RowDefinition rowDefinitions[] = {
         "memory.offscreen.1080.fair", Unit::Megabytes, 10, "memory.offscreen.1080.empty"},
     {"3l", "Peak memory, offscreen 3840 × 2160", "memory.offscreen.2160.keypad",
         "memory.offscreen.2160.fair", Unit::Megabytes, 10, "memory.offscreen.2160.empty"},
+    {"3m",
+        "Start to answering input, offscreen 1920 × 1080, 20,000 stale files in the picture "
+        "cache (floor: the same start, the cache as a start leaves it)",
+        "answer.stale", "answer.warm", Unit::Milliseconds, 1.3},
     {"4a", "Redraw after a toggle, whole window 1920 × 1080", "redraw.1080.keypad",
         "redraw.1080.floor", Unit::Milliseconds, 1.5},
     {"4b", "Redraw after a toggle, whole window 3840 × 2160", "redraw.2160.keypad",

@@ -6,6 +6,7 @@
 #include "samples.h"
 #include "xvfb.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -24,15 +25,40 @@ std::vector<std::string> toStrings(const QStringList &list)
     return strings;
 }
 
-// The time to the frame the program reports, or -1.
-qint64 startToFrame(const PosixPeers::Launch &launch)
+// The time to the moment the program reports on the line of this word ("frame", "answer"),
+// or -1.
+qint64 startTo(const PosixPeers::Launch &launch, const QByteArray &word)
 {
     if (!launch.ok)
         return -1;
-    const QByteArray output = QByteArray::fromStdString(launch.output).trimmed();
-    if (!output.startsWith("frame "))
-        return -1;
-    return output.sliced(6).toLongLong() - launch.startNs;
+    for (const QByteArray &line : QByteArray::fromStdString(launch.output).split('\n')) {
+        if (line.startsWith(word + ' '))
+            return line.sliced(word.size() + 1).trimmed().toLongLong() - launch.startNs;
+    }
+    return -1;
+}
+
+qint64 startToFrame(const PosixPeers::Launch &launch)
+{
+    return startTo(launch, "frame");
+}
+
+// Files another version of the keypad left in its picture cache, made up to the count; those
+// a start cleared away are made again.
+bool fillStaleFiles(const QString &folder, int count)
+{
+    if (!QDir().mkpath(folder))
+        return false;
+    for (int i = 0; i < count; ++i) {
+        const QString path
+            = folder + QStringLiteral("/0123456789abcdef.1-Image%1-10x10-00000000.pixels").arg(i);
+        if (QFile::exists(path))
+            continue;
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write("stale") != 5)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -127,5 +153,58 @@ bool StartBench::run(QTextStream &out, const QString &platform, int width, int h
         out << program.times.resultLine(QStringLiteral("start.") + suffix, m_pinning) << Qt::endl;
         out << program.memory.resultLine(QStringLiteral("memory.") + suffix, m_pinning) << Qt::endl;
     }
+    return true;
+}
+
+bool StartBench::runStaleCache(QTextStream &out, int width, int height, int staleFiles)
+{
+    QTemporaryDir home;
+    QFile::setPermissions(home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString cache = home.filePath(QStringLiteral(".cache/ZP Client/pictures"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+    environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
+    environment.remove(QStringLiteral("XDG_CACHE_HOME"));
+    const QString config = home.filePath(QStringLiteral("screen.json"));
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(QStringLiteral(R"({"screens": [{"name": "bench", "x": 0, "y": 0, )"
+                              R"("width": %1, "height": %2, "logicalDpi": 96}]})")
+                   .arg(width)
+                   .arg(height)
+                   .toUtf8());
+    file.close();
+    environment.insert(
+        QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
+    const std::vector<std::string> variables = toStrings(environment.toStringList());
+    const std::vector<std::string> arguments = toStrings({m_keypadProgram});
+
+    // The floor is the same start with the cache as the last start left it: the pictures it
+    // needs, nothing stale. The stale files are made before each start of the keypad's, outside
+    // the time measured.
+    Samples stale;
+    Samples warm;
+    const int runs = qMax(2, m_runs / 3);
+    for (int run = 0; run < 1 + runs; ++run) {
+        for (const bool withStale : {true, false}) {
+            if (withStale && !fillStaleFiles(cache, staleFiles)) {
+                out << "note " << m_pinning << " the stale files could not be made" << Qt::endl;
+                return false;
+            }
+            const qint64 time
+                = startTo(PosixPeers::launch(arguments, variables, LaunchTimeoutMs), "answer");
+            if (time < 0) {
+                out << "note " << m_pinning << " start with a full picture cache: the keypad did "
+                    << "not answer" << Qt::endl;
+                return false;
+            }
+            if (run > 0)
+                (withStale ? stale : warm).add(time);
+        }
+    }
+    out << stale.resultLine(QStringLiteral("answer.stale"), m_pinning) << Qt::endl;
+    out << warm.resultLine(QStringLiteral("answer.warm"), m_pinning) << Qt::endl;
     return true;
 }

@@ -17,6 +17,10 @@ public:
     // platform: "xcb" (on an Xvfb server of its own) or "offscreen".
     bool run(QTextStream &out, const QString &platform, int width, int height);
 
+    // From process start to the keypad answering input, offscreen, with its picture cache full
+    // of another version's files, against the same start with the cache as a start leaves it.
+    bool runStaleCache(QTextStream &out, int width, int height, int staleFiles);
+
 private:
     QString m_keypadProgram;
     QString m_floorProgram;
