@@ -8,9 +8,11 @@
 
 #include <QAbstractButton>
 #include <QGraphicsProxyWidget>
+#include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QKeyEvent>
+#include <QPen>
 #include <map>
 
 namespace {
@@ -22,6 +24,25 @@ bool isActivationKey(int key)
 
 } // namespace
 
+// The keyboard's frame around a field or a button. It goes with the scene, or with the widget
+// it frames, which may be before the navigator: it tells the navigator when it goes.
+class FocusFrame : public QGraphicsRectItem
+{
+public:
+    explicit FocusFrame(FocusFrame **holder)
+        : m_holder(holder)
+    { }
+    ~FocusFrame() override
+    {
+        if (m_holder)
+            *m_holder = nullptr;
+    }
+    void forgetHolder() { m_holder = nullptr; }
+
+private:
+    FocusFrame **m_holder;
+};
+
 KeyboardNavigator::KeyboardNavigator(QGraphicsView *view, const KeypadScene &scene)
     : QObject(view)
     , m_view(view)
@@ -31,6 +52,44 @@ KeyboardNavigator::KeyboardNavigator(QGraphicsView *view, const KeypadScene &sce
     // Before the view hands Tab to the scene, which knows only the widgets.
     view->installEventFilter(this);
     view->viewport()->installEventFilter(this);
+    // Not every style frames every widget with the focus (a plain push button, a read-only
+    // memo): the frame is the keypad's own, in the hit areas' colour.
+    m_frame = new FocusFrame(&m_frame);
+    QPen pen(HitAreaItem::FocusColour, 2);
+    pen.setCosmetic(true); // two pixels at any scale
+    m_frame->setPen(pen);
+    m_frame->setAcceptedMouseButtons(Qt::NoButton);
+    m_frame->setAcceptHoverEvents(false);
+    m_frame->setVisible(false);
+    view->scene()->addItem(m_frame);
+    connect(view->scene(), &QGraphicsScene::focusItemChanged, this, &KeyboardNavigator::frameFocus);
+}
+
+KeyboardNavigator::~KeyboardNavigator()
+{
+    if (m_frame)
+        m_frame->forgetHolder();
+}
+
+void KeyboardNavigator::frameFocus(QGraphicsItem *focus, QGraphicsItem *, Qt::FocusReason reason)
+{
+    if (!m_frame)
+        return;
+    // A tap that gives a button the focus should not leave a frame on a touch screen; the
+    // keyboard's frame stays while another window or a box has the keys for a while.
+    const bool byKeyboard = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+    const bool staying
+        = m_frame->isVisible() && m_frame->parentItem() == focus && reason != Qt::MouseFocusReason;
+    auto *proxy = dynamic_cast<QGraphicsProxyWidget *>(focus);
+    if (!proxy || !(byKeyboard || staying)) {
+        m_frame->setVisible(false);
+        m_frame->setParentItem(nullptr);
+        return;
+    }
+    // A child of the widget's item, so that it moves and scales with it, drawn over it.
+    m_frame->setParentItem(proxy);
+    m_frame->setRect(proxy->boundingRect().adjusted(-2, -2, 2, 2));
+    m_frame->setVisible(true);
 }
 
 bool KeyboardNavigator::eventFilter(QObject *watched, QEvent *event)

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+class FocusFrame;
 class KeypadScene;
 class QGraphicsItem;
 class QGraphicsView;
@@ -17,7 +18,8 @@ class QKeyEvent;
 // The keyboard on the keypad's window. Tab and the arrows go over the controls of the
 // screen in reading order, Space and Enter press the one it is on; on a screen without hit
 // areas Tab goes over its fields in their own order. A key held down presses once, whatever
-// the platform's auto-repeat sends.
+// the platform's auto-repeat sends. The control the keyboard is on always shows a frame: a
+// hit area draws its own, and a field or a button gets one around it.
 class KeyboardNavigator : public QObject
 {
     Q_OBJECT
@@ -27,6 +29,7 @@ public:
     static constexpr int RepeatPairMs = 5;
 
     KeyboardNavigator(QGraphicsView *view, const KeypadScene &scene);
+    ~KeyboardNavigator() override;
 
     // The hit area the keyboard is on, or null.
     HitAreaItem *keyboardArea() const { return m_area; }
@@ -52,11 +55,14 @@ private:
     QList<QGraphicsItem *> fieldChain() const;
     void moveFocus(QGraphicsItem *control);
     void setArea(HitAreaItem *area);
+    // The frame follows the widget the keyboard gave the focus.
+    void frameFocus(QGraphicsItem *focus, QGraphicsItem *previous, Qt::FocusReason reason);
 
     QGraphicsView *m_view;
     QWidget *m_viewport;
     const KeypadScene &m_scene;
     QPointer<HitAreaItem> m_area;
+    FocusFrame *m_frame; // owned by the widget it frames, or by the scene
     qsizetype m_index = 0;
     QHash<int, bool> m_held; // activation keys down
     QHash<int, quint64> m_releasedAt; // their last real release, in the events' time

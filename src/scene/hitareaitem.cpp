@@ -20,7 +20,6 @@ constexpr int FadeMs = 100;
 const QColor HoverColour(0x80, 0x80, 0x80, 0xAF);
 const QColor PressedColour(0x40, 0x60, 0x90, 0xC0);
 const QColor ConfirmedColour(0x2E, 0xA0, 0x4A, 0xB0);
-const QColor FocusColour(0x20, 0x40, 0xA0);
 } // namespace
 
 HitAreaItem::HitAreaItem(const Layout::Row &row, QGraphicsItem *parent)

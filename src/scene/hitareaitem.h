@@ -4,6 +4,7 @@
 
 #include "layout.h"
 
+#include <QColor>
 #include <QDeadlineTimer>
 #include <QGraphicsObject>
 
@@ -19,6 +20,8 @@ class HitAreaItem : public QGraphicsObject
 
 public:
     static constexpr int FlashMs = 150;
+    // The frame of the control the keyboard is on.
+    static inline const QColor FocusColour {0x20, 0x40, 0xA0};
 
     HitAreaItem(const Layout::Row &row, QGraphicsItem *parent);
 

@@ -656,8 +656,8 @@ void TestAccessibility::heldKeyPressesOnce()
     QTRY_COMPARE(server.lines(), QStringList(presses, QStringLiteral("b4")) + QStringList {"n5"});
 }
 
-// The settings screen has no hit areas: Tab goes over its fields in their own order and comes
-// round again, Return presses the button it is on.
+// The settings screen has no hit areas: Tab goes over its fields in their own order, each with
+// a frame to show where it is, and comes round again; Return presses the button it is on.
 void TestAccessibility::settingsScreenKeyboard()
 {
     ScriptedServer server;
@@ -676,10 +676,31 @@ void TestAccessibility::settingsScreenKeyboard()
         return focus && focus->toGraphicsObject() ? focus->toGraphicsObject()->objectName()
                                                   : QString();
     };
+    // A stop the eye can find: pixels all round the control change from the screen with no
+    // focus, in a band just outside its edge.
+    const QImage unfocused = w->viewport()->grab().toImage();
+    const auto framedAllRound = [&](QStringView name) {
+        const QGraphicsItem *item = w->item(name);
+        if (!item || !item->isVisible())
+            return false;
+        const QRect edge = w->mapFromScene(item->sceneBoundingRect()).boundingRect();
+        const QImage now = w->viewport()->grab().toImage();
+        const QRect band = edge.adjusted(-6, -6, 6, 6);
+        int changed = 0;
+        for (int y = band.top(); y <= band.bottom(); ++y) {
+            for (int x = band.left(); x <= band.right(); ++x) {
+                if (!edge.contains(x, y) && now.valid(x, y)
+                    && now.pixel(x, y) != unfocused.pixel(x, y))
+                    ++changed;
+            }
+        }
+        return changed >= 2 * (edge.width() + edge.height());
+    };
     QStringList order;
     for (int i = 0; i < 6; ++i) {
         QTest::keyClick(w->viewport(), Qt::Key_Tab);
         order << focused();
+        QVERIFY2(framedAllRound(order.last()), qPrintable(order.last()));
     }
     QCOMPARE(
         order, (QStringList {"Memo1", "Edit3", "Edit2", "ConnectDisconnect", "Button4", "Memo1"}));
