@@ -3,6 +3,7 @@
 #include "apperror.h"
 #include "tmainclient.h"
 #include "zpapplication.h"
+#include "zpversion.h"
 
 #include <QMessageBox>
 #include <QScreen>
@@ -30,7 +31,7 @@ int main(int argc, char *argv[])
 {
     ZpApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("ZP Client"));
-    app.setApplicationVersion(QStringLiteral("2.1.2.0"));
+    app.setApplicationVersion(QStringLiteral(ZP_VERSION));
 
     try {
         TMainClient window;

@@ -76,7 +76,7 @@ TMainClient::TMainClient(const Options &options)
     // The screens and the background cover the viewport: the toolkit need not fill all of it
     // before every redraw (drawBackground).
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-    resize(DesignWidth, DesignHeight);
+    resize(Layout::DesignWidth, Layout::DesignHeight);
 
     m_scene = new KeypadScene(scene(), &m_pictureCache, this);
     m_pointer = new PointerRouter(this, *m_scene, *m_boxes);
@@ -276,8 +276,8 @@ void TMainClient::FormActivate(QObject *)
 {
     const int w = width();
     const int h = height();
-    const float sx = float(double(w) / DesignWidth);
-    const float sy = float(double(h) / DesignHeight);
+    const float sx = float(double(w) / Layout::DesignWidth);
+    const float sy = float(double(h) / Layout::DesignHeight);
     scene()->setSceneRect(0, 0, w, h);
     for (int i = 1; i <= 5; ++i)
         screenPanel(i)->setScale(sx, sy);

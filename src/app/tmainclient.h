@@ -36,8 +36,6 @@ class TMainClient : public QGraphicsView, public AccessibleKeypad
     Q_OBJECT
 
 public:
-    static constexpr int DesignWidth = 1024;
-    static constexpr int DesignHeight = 720;
     static constexpr int SecondCloseWindowMs = 5000;
 
     struct Options

@@ -9,7 +9,7 @@ std::span<const Row> chartScreenRows()
     // clang-format off
     static const Row rows[] = {
         // martyria chart
-        {.name = "Panel2", .kind = Kind::Panel, .rect = {0, 0, 1024, 720}, .style = Style::Plain,
+        {.name = "Panel2", .kind = Kind::Panel, .rect = {0, 0, DesignWidth, DesignHeight}, .style = Style::Plain,
             .visible = false, .tabOrder = 2},
         {.name = "Panelmartyries", .kind = Kind::Panel, .parent = "Panel2",
             .rect = {2, 44, 785, 350}, .scale = {1.3, 1.3}, .style = Style::Callout},

@@ -16,6 +16,11 @@
 // and decides which control takes a press where rectangles overlap.
 namespace Layout {
 
+// The design area, in whose units the screens are laid out; a window or a page of another size
+// scales it.
+inline constexpr int DesignWidth = 1024;
+inline constexpr int DesignHeight = 720;
+
 // The toolkit class a row stands for.
 enum class Kind {
     Panel, // a screen (parent none) or a panel inside one

@@ -8,7 +8,7 @@ std::span<const Row> mainScreenRows()
 {
     // clang-format off
     static const Row rows[] = {
-        {.name = "Panel1", .kind = Kind::Panel, .rect = {0, 0, 1024, 720}, .style = Style::Callout,
+        {.name = "Panel1", .kind = Kind::Panel, .rect = {0, 0, DesignWidth, DesignHeight}, .style = Style::Callout,
             .tabOrder = 4},
         // control grid
         {.name = "Image17", .kind = Kind::Image, .parent = "Panel1", .rect = {0, 0, 269, 153},

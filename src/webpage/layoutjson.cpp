@@ -131,7 +131,8 @@ QByteArray document()
             o.insert("fontSize", row.fontSize);
         rows.append(o);
     }
-    return QJsonDocument(QJsonObject {{"width", 1024}, {"height", 720}, {"rows", rows}})
+    return QJsonDocument(QJsonObject {{"width", Layout::DesignWidth},
+                             {"height", Layout::DesignHeight}, {"rows", rows}})
         .toJson(QJsonDocument::Compact);
 }
 

@@ -7,6 +7,7 @@
 #include "settingsfile.h"
 #include "tablethub.h"
 #include "webpadwindow.h"
+#include "zpversion.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -93,7 +94,7 @@ int main(int argc, char *argv[])
         ? std::make_unique<QCoreApplication>(argc, argv)
         : std::make_unique<QApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("ZP Client"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("2.1.2.0"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ZP_VERSION));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
