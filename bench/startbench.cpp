@@ -43,6 +43,37 @@ qint64 startToFrame(const PosixPeers::Launch &launch)
     return startTo(launch, "frame");
 }
 
+// The programs start as a user's would, but with a home of their own, so that nothing of the
+// user's (the keypad's settings file, its picture cache) is read or written.
+QProcessEnvironment homeEnvironment(const QTemporaryDir &home)
+{
+    QFile::setPermissions(home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+    environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
+    environment.remove(QStringLiteral("XDG_CACHE_HOME"));
+    return environment;
+}
+
+// The offscreen platform with one screen of this size; false when its file cannot be written.
+bool useOffscreenScreen(
+    QProcessEnvironment &environment, const QTemporaryDir &home, int width, int height)
+{
+    const QString config = home.filePath(QStringLiteral("screen.json"));
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(QStringLiteral(R"({"screens": [{"name": "bench", "x": 0, "y": 0, )"
+                              R"("width": %1, "height": %2, "logicalDpi": 96}]})")
+                   .arg(width)
+                   .arg(height)
+                   .toUtf8());
+    environment.insert(
+        QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
+    return true;
+}
+
 // Files another version of the keypad left in its picture cache, made up to the count; those
 // a start cleared away are made again.
 bool fillStaleFiles(const QString &folder, int count)
@@ -73,14 +104,8 @@ StartBench::StartBench(
 
 bool StartBench::run(QTextStream &out, const QString &platform, int width, int height)
 {
-    // Both programs start as a user's would, but with a home of their own, so that nothing
-    // of the user's (the keypad's settings file) is read or written.
     QTemporaryDir home;
-    QFile::setPermissions(home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), home.path());
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
-    environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
+    QProcessEnvironment environment = homeEnvironment(home);
 
     QProcess xvfb;
     if (platform == u"xcb") {
@@ -91,19 +116,8 @@ bool StartBench::run(QTextStream &out, const QString &platform, int width, int h
         }
         environment.insert(QStringLiteral("DISPLAY"), display);
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    } else {
-        const QString config = home.filePath(QStringLiteral("screen.json"));
-        QFile file(config);
-        if (!file.open(QIODevice::WriteOnly))
-            return false;
-        file.write(QStringLiteral(R"({"screens": [{"name": "bench", "x": 0, "y": 0, )"
-                                  R"("width": %1, "height": %2, "logicalDpi": 96}]})")
-                       .arg(width)
-                       .arg(height)
-                       .toUtf8());
-        file.close();
-        environment.insert(
-            QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
+    } else if (!useOffscreenScreen(environment, home, width, height)) {
+        return false;
     }
     const std::vector<std::string> variables = toStrings(environment.toStringList());
 
@@ -159,25 +173,10 @@ bool StartBench::run(QTextStream &out, const QString &platform, int width, int h
 bool StartBench::runStaleCache(QTextStream &out, int width, int height, int staleFiles)
 {
     QTemporaryDir home;
-    QFile::setPermissions(home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString cache = home.filePath(QStringLiteral(".cache/ZP Client/pictures"));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), home.path());
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
-    environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
-    environment.remove(QStringLiteral("XDG_CACHE_HOME"));
-    const QString config = home.filePath(QStringLiteral("screen.json"));
-    QFile file(config);
-    if (!file.open(QIODevice::WriteOnly))
+    QProcessEnvironment environment = homeEnvironment(home);
+    if (!useOffscreenScreen(environment, home, width, height))
         return false;
-    file.write(QStringLiteral(R"({"screens": [{"name": "bench", "x": 0, "y": 0, )"
-                              R"("width": %1, "height": %2, "logicalDpi": 96}]})")
-                   .arg(width)
-                   .arg(height)
-                   .toUtf8());
-    file.close();
-    environment.insert(
-        QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
     const std::vector<std::string> variables = toStrings(environment.toStringList());
     const std::vector<std::string> arguments = toStrings({m_keypadProgram});
 
