@@ -18,12 +18,16 @@ TabletHub::TabletHub(const WebServer::Files &files, const Options &options, QObj
     m_retry.start();
 }
 
+// The tablets' threads first: a model still busy with a press sends its answer through the
+// server from its own thread. They all end together, so the wait is the longest connect or
+// reply wait, not their sum.
 TabletHub::~TabletHub()
 {
-    // The server's thread first, so that no message arrives for a model that is gone.
-    delete m_server;
+    for (Tablet &tablet : m_tablets)
+        tablet.thread->quit();
     for (Tablet &tablet : m_tablets)
         stop(tablet);
+    delete m_server;
 }
 
 void TabletHub::setServerAddress(const QString &host, const QString &portText)
