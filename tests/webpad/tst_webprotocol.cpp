@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "fullqueue.h"
 #include "loopbackserver.h"
+#include "loopwatch.h"
 #include "scriptedserver.h"
 #include "tablethub.h"
 #include "wsclient.h"
@@ -10,6 +12,7 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <memory>
@@ -273,6 +276,40 @@ private slots:
         m_hub.reset();
         for (const auto &tablet : tablets)
             QTRY_VERIFY(tablet->isClosed());
+    }
+
+    // A tablet that closes while its model waits for the ZP server must not hold the hub's
+    // thread, which serves every other tablet: the model's thread ends when its wait is over.
+    void closingTabletDoesNotHoldTheHub_data()
+    {
+        QTest::addColumn<bool>("connecting"); // else waiting for a reply
+        QTest::newRow("waiting for a reply that never comes") << false;
+        QTest::newRow("connecting to a server that takes no more connections") << true;
+    }
+    void closingTabletDoesNotHoldTheHub()
+    {
+        QFETCH(bool, connecting);
+        FullQueue full;
+        WsClient tablet;
+        if (connecting) {
+            if (!full.holdsConnects())
+                QSKIP("This system refuses or takes a connect beyond a full accept queue");
+            m_hub->setServerAddress(QStringLiteral("127.0.0.1"), QString::number(full.port()));
+            QVERIFY(tablet.open(m_hub->server()->port(), request()));
+            // The model's first state goes out just before its connect.
+            QTRY_VERIFY(!messagesOf(tablet, "state").isEmpty());
+        } else {
+            m_zp->setReply(0, ScriptedServer::Silent);
+            QVERIFY(openLinked(tablet));
+            QVERIFY(tablet.send(press("a6")));
+            QTRY_COMPARE(m_zp->lines(), QStringList {"a6"});
+        }
+        const LoopWatch watch;
+        tablet.drop();
+        QTRY_VERIFY(m_hub->tablets().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(m_hub->findChildren<QThread *>().isEmpty(), 5000);
+        QVERIFY2(watch.longestGapMs() < 100,
+            qPrintable(QStringLiteral("the hub stood still for %1 ms").arg(watch.longestGapMs())));
     }
 
 private:
