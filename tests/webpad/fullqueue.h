@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QHostAddress>
+#include <QNetworkProxy>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -15,6 +16,9 @@ class FullQueue
 public:
     FullQueue()
     {
+        // Straight to loopback: a proxy lookup would only run a thread of Qt's own.
+        m_server.setProxy(QNetworkProxy::NoProxy);
+        m_filler.setProxy(QNetworkProxy::NoProxy);
         m_server.setListenBacklogSize(0);
         m_server.listen(QHostAddress::LocalHost, 0);
         m_server.pauseAccepting();
@@ -29,6 +33,7 @@ public:
     bool holdsConnects()
     {
         QTcpSocket probe;
+        probe.setProxy(QNetworkProxy::NoProxy);
         QSignalSpy connected(&probe, &QTcpSocket::connected);
         QSignalSpy failed(&probe, &QTcpSocket::errorOccurred);
         probe.connectToHost(QHostAddress::LocalHost, port());
