@@ -15,7 +15,7 @@
 
 namespace {
 
-enum class Server { Answering, Closed, QueueFull };
+enum class Server { Answering, Closed, QueueFull, OutOfRange };
 
 } // namespace
 
@@ -31,7 +31,7 @@ private slots:
     void announcedServerIsTried_data()
     {
         QTest::addColumn<Server>("server");
-        QTest::addColumn<QString>("status"); // %1: the server's port
+        QTest::addColumn<QString>("status"); // %1: the announced port
         QTest::newRow("a server that answers")
             << Server::Answering << QStringLiteral("ZP server found at 127.0.0.1:%1");
         QTest::newRow("a closed port")
@@ -42,6 +42,11 @@ private slots:
             << Server::QueueFull
             << QStringLiteral(
                    "ZP server announced at 127.0.0.1:%1 does not answer: no answer within 1000 ms");
+        // Cut to 16 bits it would be 6000, where a ZP server may well listen.
+        QTest::newRow("a port out of range")
+            << Server::OutOfRange
+            << QStringLiteral("ZP server announced at 127.0.0.1:%1 does not answer: Port 71536 "
+                              "is out of range (1 to 65535).");
     }
     void announcedServerIsTried()
     {
@@ -49,20 +54,23 @@ private slots:
         QFETCH(QString, status);
         std::unique_ptr<ScriptedServer> answering;
         std::unique_ptr<FullQueue> full;
-        quint16 port = 0;
+        QString port;
         switch (server) {
         case Server::Answering:
             answering = std::make_unique<ScriptedServer>();
-            port = answering->port();
+            port = QString::number(answering->port());
             break;
         case Server::Closed:
-            port = closedTcpPort();
+            port = QString::number(closedTcpPort());
             break;
         case Server::QueueFull:
             full = std::make_unique<FullQueue>();
             if (!full->holdsConnects())
                 QSKIP("This system refuses or takes a connect beyond a full accept queue");
-            port = full->port();
+            port = QString::number(full->port());
+            break;
+        case Server::OutOfRange:
+            port = QStringLiteral("71536");
             break;
         }
 
@@ -88,12 +96,12 @@ private slots:
         QCOMPARE(request.data(), QByteArray("zp"));
         const LoopWatch watch;
         QUdpSocket replies;
-        const QByteArray reply = "127.0.0.1m" + QByteArray::number(port);
+        const QByteArray reply = "127.0.0.1m" + port.toLatin1();
         QCOMPARE(replies.writeDatagram(reply, QHostAddress::LocalHost, request.senderPort()),
             reply.size());
 
         QTRY_COMPARE(addressChanged.size(), 2); // the saved address, then the announced one
-        QCOMPARE(addressChanged.last(), (QVariantList {"127.0.0.1", QString::number(port)}));
+        QCOMPARE(addressChanged.last(), (QVariantList {"127.0.0.1", port}));
         const QString expected = status.arg(port);
         QTRY_COMPARE_WITH_TIMEOUT(finder.status(), expected, 5000);
         if (answering) {

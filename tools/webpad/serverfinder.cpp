@@ -87,15 +87,14 @@ void ServerFinder::searchAgain()
 void ServerFinder::probe()
 {
     m_probe.abort();
-    const std::optional<qint32> port = strToInt(m_port);
-    if (!port || *port < 1 || *port > 65535) {
+    const PortConversion port = toPort(m_port);
+    if (!port.port) {
         m_probeTimer.stop();
-        probeFailed(QStringLiteral("not a port"));
+        probeFailed(port.error);
         return;
     }
     m_probeTimer.start(m_options.probeTimeoutMs);
-    m_probe.connectToHost(
-        m_host, quint16(*port), QIODevice::ReadWrite, QAbstractSocket::IPv4Protocol);
+    m_probe.connectToHost(m_host, *port.port, QIODevice::ReadWrite, QAbstractSocket::IPv4Protocol);
 }
 
 void ServerFinder::probeFailed(const QString &reason)
