@@ -91,13 +91,14 @@ void Discovery::handleReply(const QByteArray &datagram)
         return;
     // Anyone on the network can send a reply. While connected it only ends the search: the
     // fields, and so the settings file, keep the server the keypad is talking to.
-    if (m_channel->isConnected()) {
+    if (m_channel && m_channel->isConnected()) {
         stop();
         return;
     }
     emit serverAnnounced(reply->host, reply->port);
     stop();
-    if (m_channel->connectTo(reply->host, reply->port) == CommandChannel::ConnectResult::Failed)
+    if (m_channel
+        && m_channel->connectTo(reply->host, reply->port) == CommandChannel::ConnectResult::Failed)
         emit serverNotFound();
 }
 

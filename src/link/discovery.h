@@ -17,7 +17,8 @@ class UdpListener;
 
 // Finds the ZP server: while its timer runs, each tick asks the network with "zp", and the
 // first reply that names a host and a port ("<host>m<port>") makes the channel connect
-// there. The owner connects timer()'s ticks to tick() and datagramReceived() to
+// there. Without a channel the reply is only announced, and connecting is the owner's
+// business. The owner connects timer()'s ticks to tick() and datagramReceived() to
 // handleReply(); what the user should see comes out as signals.
 class Discovery : public QObject
 {

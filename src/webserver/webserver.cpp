@@ -133,6 +133,9 @@ public:
     const Limits limits;
     std::string key; // the server's thread only
     int connections = 0;
+    // Places taken by tablets, from the upgrade's acceptance until the tablet's end: upgrades
+    // that arrive together must not all find a place free before the first handshake ends.
+    int tabletPlaces = 0;
     std::map<quint64, std::weak_ptr<Tablet>> tablets;
     quint64 nextTablet = 1;
     std::atomic<int> openTablets {0};
@@ -188,8 +191,10 @@ public:
         , m_tokens(impl.limits.pressBurst)
         , m_refilled(Clock::now())
     {
+        ++m_impl.tabletPlaces;
         m_slot.setCloser([this] { beast::get_lowest_layer(m_ws).close(); });
     }
+    ~Tablet() { releasePlace(); }
 
     void start(const http::request<http::empty_body> &request)
     {
@@ -229,6 +234,12 @@ public:
     }
 
 private:
+    void releasePlace()
+    {
+        if (std::exchange(m_holdsPlace, false))
+            --m_impl.tabletPlaces;
+    }
+
     void opened()
     {
         m_id = m_impl.nextTablet++;
@@ -302,6 +313,7 @@ private:
         if (!m_open)
             return;
         m_open = false;
+        releasePlace();
         m_impl.tablets.erase(m_id);
         m_impl.openTablets = int(m_impl.tablets.size());
         const quint64 id = m_id;
@@ -320,6 +332,7 @@ private:
     quint64 m_id = 0;
     bool m_open = false;
     bool m_closing = false;
+    bool m_holdsPlace = true;
 };
 
 // One HTTP connection: requests answered one after the other until the client closes, a
@@ -408,7 +421,7 @@ private:
             respond(request, http::status::forbidden);
             return;
         }
-        if (int(m_impl.tablets.size()) >= m_impl.limits.tablets) {
+        if (m_impl.tabletPlaces >= m_impl.limits.tablets) {
             respond(request, http::status::service_unavailable);
             return;
         }
@@ -534,6 +547,11 @@ WebServer::~WebServer() = default;
 
 bool WebServer::listen(const QHostAddress &address, quint16 port)
 {
+    // The acceptor and the thread belong to the running server from here on.
+    if (d->thread.joinable()) {
+        m_error = QStringLiteral("already listening on port %1").arg(m_port);
+        return false;
+    }
     beast::error_code ec;
     const net::ip::address ip = net::ip::make_address(address.toString().toStdString(), ec);
     if (ec) {

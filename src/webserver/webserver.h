@@ -47,7 +47,8 @@ public:
     ~WebServer() override;
 
     // Binds and starts the server's thread. False, with the reason in errorString(), when
-    // the address cannot be bound. Port 0 takes any free port.
+    // the address cannot be bound, and when the server listens already: it goes on serving
+    // where it was. Port 0 takes any free port.
     bool listen(const QHostAddress &address, quint16 port);
     QString errorString() const { return m_error; }
     quint16 port() const { return m_port; }

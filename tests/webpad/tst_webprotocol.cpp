@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "fullqueue.h"
+#include "loopbackserver.h"
+#include "loopwatch.h"
 #include "scriptedserver.h"
 #include "tablethub.h"
 #include "wsclient.h"
@@ -9,7 +12,11 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -31,6 +38,29 @@ QList<QJsonObject> messagesOf(const WsClient &client, const QString &type)
     }
     return found;
 }
+
+// A ZP server that confirms every line, but only after a while, so that a model is caught
+// inside its press; its confirmation comes out of the model's thread as a flash.
+class SlowServer
+{
+public:
+    explicit SlowServer(int replyDelayMs)
+        : m_server([replyDelayMs](QTcpSocket *socket) {
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, replyDelayMs] {
+                while (socket->canReadLine()) {
+                    socket->readLine();
+                    QTimer::singleShot(replyDelayMs, socket, [socket] { socket->write("ok\r\n"); });
+                }
+            });
+            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        })
+    { }
+
+    quint16 port() const { return m_server.port(); }
+
+private:
+    LoopbackServer m_server;
+};
 
 } // namespace
 
@@ -222,6 +252,64 @@ private slots:
         QVERIFY(after.send(press("a6")));
         QTRY_COMPARE(m_zp->lines(), QStringList {"a6"});
         QTRY_COMPARE(messagesOf(after, "flash").size(), 1);
+    }
+
+    // zp-webpad closing while every tablet is inside a press: the models' answers must not go
+    // out through a server that is already gone (AddressSanitizer sees it if they do).
+    void closingWhileTabletsTap()
+    {
+        constexpr int Tablets = 3;
+        SlowServer slow(200);
+        m_hub->setServerAddress(QStringLiteral("127.0.0.1"), QString::number(slow.port()));
+        std::vector<std::unique_ptr<WsClient>> tablets;
+        for (int i = 0; i < Tablets; ++i) {
+            tablets.push_back(std::make_unique<WsClient>());
+            QVERIFY(openLinked(*tablets.back()));
+        }
+        QSignalSpy taps(m_hub->server(), &WebServer::tabletMessage);
+        for (const auto &tablet : tablets) {
+            for (int i = 0; i < 3; ++i)
+                QVERIFY(tablet->send(press("a6")));
+        }
+        // The first press of each is waiting for its reply, the others queue behind it.
+        QTRY_COMPARE(taps.size(), Tablets * 3);
+        m_hub.reset();
+        for (const auto &tablet : tablets)
+            QTRY_VERIFY(tablet->isClosed());
+    }
+
+    // A tablet that closes while its model waits for the ZP server must not hold the hub's
+    // thread, which serves every other tablet: the model's thread ends when its wait is over.
+    void closingTabletDoesNotHoldTheHub_data()
+    {
+        QTest::addColumn<bool>("connecting"); // else waiting for a reply
+        QTest::newRow("waiting for a reply that never comes") << false;
+        QTest::newRow("connecting to a server that takes no more connections") << true;
+    }
+    void closingTabletDoesNotHoldTheHub()
+    {
+        QFETCH(bool, connecting);
+        FullQueue full;
+        WsClient tablet;
+        if (connecting) {
+            if (!full.holdsConnects())
+                QSKIP("This system refuses or takes a connect beyond a full accept queue");
+            m_hub->setServerAddress(QStringLiteral("127.0.0.1"), QString::number(full.port()));
+            QVERIFY(tablet.open(m_hub->server()->port(), request()));
+            // The model's first state goes out just before its connect.
+            QTRY_VERIFY(!messagesOf(tablet, "state").isEmpty());
+        } else {
+            m_zp->setReply(0, ScriptedServer::Silent);
+            QVERIFY(openLinked(tablet));
+            QVERIFY(tablet.send(press("a6")));
+            QTRY_COMPARE(m_zp->lines(), QStringList {"a6"});
+        }
+        const LoopWatch watch;
+        tablet.drop();
+        QTRY_VERIFY(m_hub->tablets().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(m_hub->findChildren<QThread *>().isEmpty(), 5000);
+        QVERIFY2(watch.longestGapMs() < 100,
+            qPrintable(QStringLiteral("the hub stood still for %1 ms").arg(watch.longestGapMs())));
     }
 
 private:

@@ -7,6 +7,9 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
+#include <sstream>
+#include <vector>
 
 namespace {
 
@@ -44,6 +47,62 @@ std::string origin(quint16 port)
 {
     return "http://127.0.0.1:" + std::to_string(port);
 }
+
+// Tablets whose upgrades reach the server together: every connection is made and its request
+// written but for the last byte, then the last bytes go one right after the other, so that
+// the server reads several before it has finished any handshake. The connections stay open
+// as long as the burst.
+class UpgradeBurst
+{
+public:
+    UpgradeBurst(quint16 port, const WsClient::Request &request, int count)
+    {
+        namespace http = boost::beast::http;
+        http::request<http::empty_body> upgrade(http::verb::get, request.target, 11);
+        upgrade.set(http::field::host, request.host + ':' + std::to_string(port));
+        upgrade.set(http::field::upgrade, "websocket");
+        upgrade.set(http::field::connection, "Upgrade");
+        upgrade.set(http::field::sec_websocket_key, "dGhlIHNhbXBsZSBub25jZQ==");
+        upgrade.set(http::field::sec_websocket_version, "13");
+        upgrade.set(http::field::origin, request.origin);
+        std::ostringstream text;
+        text << upgrade;
+        const std::string bytes = text.str();
+
+        boost::system::error_code ec;
+        for (int i = 0; i < count; ++i) {
+            m_sockets.emplace_back(m_ioc);
+            m_sockets.back().connect({boost::asio::ip::make_address("127.0.0.1"), port}, ec);
+        }
+        for (auto &socket : m_sockets)
+            boost::asio::write(socket, boost::asio::buffer(bytes.data(), bytes.size() - 1), ec);
+        // The server accepts in order and answers on one thread: once it has answered a
+        // request on a later connection, it has taken in the first bytes of all of these and
+        // waits for the rest.
+        WsClient::status(port, request.target);
+        for (auto &socket : m_sockets)
+            boost::asio::write(socket, boost::asio::buffer(bytes.data() + bytes.size() - 1, 1), ec);
+    }
+
+    // Each connection's HTTP status, in the order they were made; 0 for one that failed.
+    std::vector<int> statuses()
+    {
+        namespace http = boost::beast::http;
+        std::vector<int> result;
+        for (auto &socket : m_sockets) {
+            boost::beast::flat_buffer buffer;
+            http::response<http::empty_body> response;
+            boost::system::error_code ec;
+            http::read(socket, buffer, response, ec);
+            result.push_back(ec ? 0 : int(response.result_int()));
+        }
+        return result;
+    }
+
+private:
+    boost::asio::io_context m_ioc;
+    std::vector<boost::asio::ip::tcp::socket> m_sockets;
+};
 
 } // namespace
 
@@ -225,6 +284,38 @@ private slots:
         }
     }
 
+    // A second listen changes nothing: the server goes on serving where it was.
+    void listenTwice_data()
+    {
+        QTest::addColumn<bool>("samePort");
+        QTest::newRow("any free port") << false;
+        QTest::newRow("the port it has") << true;
+    }
+    void listenTwice()
+    {
+        QFETCH(bool, samePort);
+        const quint16 port = m_server->port();
+        QVERIFY(!m_server->listen(QHostAddress::LocalHost, samePort ? port : 0));
+        QCOMPARE(m_server->errorString(), QStringLiteral("already listening on port %1").arg(port));
+        QCOMPARE(m_server->port(), port);
+        QCOMPARE(WsClient::status(port, '/' + Key.toStdString() + '/'), 200);
+        QSignalSpy opened(m_server.get(), &WebServer::tabletOpened);
+        WsClient client;
+        QVERIFY(client.open(port, tabletRequest()));
+        QVERIFY(opened.wait());
+    }
+
+    // A listen that could not bind leaves nothing behind: the next one may bind elsewhere.
+    void listenAfterAFailedListen()
+    {
+        WebServer other(files());
+        other.setKey(Key);
+        QVERIFY(!other.listen(QHostAddress::LocalHost, m_server->port()));
+        QVERIFY2(other.listen(QHostAddress::LocalHost, 0), qPrintable(other.errorString()));
+        QVERIFY(other.port() != m_server->port());
+        QCOMPARE(WsClient::status(other.port(), '/' + Key.toStdString() + '/'), 200);
+    }
+
     void messagesReachTheOwner()
     {
         QSignalSpy opened(m_server.get(), &WebServer::tabletOpened);
@@ -309,6 +400,27 @@ private slots:
         QVERIFY(closed.wait());
         WsClient next;
         QVERIFY(next.open(m_server->port(), tabletRequest()));
+    }
+
+    // However the upgrades interleave, as many open as there are places and the rest are
+    // refused; a place is taken from the moment its upgrade is accepted. How they interleave
+    // is up to the scheduler, so there are a few bursts, each once the last one has gone.
+    void burstOfUpgradesKeepsTheLimit()
+    {
+        constexpr int Tablets = 12;
+        for (int burstNumber = 0; burstNumber < 3; ++burstNumber) {
+            QSignalSpy opened(m_server.get(), &WebServer::tabletOpened);
+            {
+                UpgradeBurst burst(m_server->port(), tabletRequest(), Tablets);
+                const std::vector<int> statuses = burst.statuses();
+                QCOMPARE(std::count(statuses.begin(), statuses.end(), 101), m_limits.tablets);
+                QCOMPARE(
+                    std::count(statuses.begin(), statuses.end(), 503), Tablets - m_limits.tablets);
+                QTRY_COMPARE(opened.size(), m_limits.tablets);
+                QCOMPARE(m_server->openTablets(), m_limits.tablets);
+            }
+            QTRY_COMPARE(m_server->openTablets(), 0);
+        }
     }
 
     void newKeyClosesTabletsOfTheOldOne()

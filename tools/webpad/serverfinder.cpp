@@ -1,15 +1,31 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "serverfinder.h"
 
-#include "commandchannel.h"
+#include "intconv.h"
 #include "settingsfile.h"
 
-#include <QTimer>
+#include <QNetworkProxy>
 
 ServerFinder::ServerFinder(const Options &options, QObject *parent)
     : QObject(parent)
     , m_options(options)
-{ }
+{
+    m_probe.setProxy(QNetworkProxy::NoProxy);
+    m_probeTimer.setSingleShot(true);
+    connect(&m_probe, &QTcpSocket::connected, this, [this] {
+        m_probeTimer.stop();
+        m_probe.abort();
+    });
+    connect(&m_probe, &QTcpSocket::errorOccurred, this, [this] {
+        m_probeTimer.stop();
+        probeFailed(m_probe.errorString());
+        m_probe.abort();
+    });
+    connect(&m_probeTimer, &QTimer::timeout, this, [this] {
+        m_probe.abort();
+        probeFailed(QStringLiteral("no answer within %1 ms").arg(m_options.probeTimeoutMs));
+    });
+}
 
 void ServerFinder::start()
 {
@@ -26,14 +42,11 @@ void ServerFinder::start()
     m_port = saved.port;
     emit addressChanged(m_host, m_port);
 
-    // The search connects a channel of its own to what it finds; the tablets' models make
-    // their own connections, so this one only proves the address and is closed again.
-    m_probe = new CommandChannel(this);
-    m_discovery = new Discovery(m_probe, m_options.discovery, this);
+    // The tablets' models make their own connections: the search only announces, and the
+    // probe proves the address without holding this thread, which serves the tablets' page.
+    m_discovery = new Discovery(nullptr, m_options.discovery, this);
     connect(m_discovery->timer(), &QTimer::timeout, m_discovery, &Discovery::tick);
     connect(m_discovery, &Discovery::datagramReceived, m_discovery, &Discovery::handleReply);
-    connect(m_probe, &CommandChannel::connected, this,
-        [this] { QTimer::singleShot(0, m_probe, [this] { m_probe->disconnectFromServer(); }); });
     connect(m_discovery, &Discovery::serverAnnounced, this,
         [this](const QString &host, const QString &portText) {
             const bool changed = host != m_host || portText != m_port;
@@ -44,6 +57,7 @@ void ServerFinder::start()
                 SettingsFile::save(m_options.settingsPath, portText, host);
                 emit addressChanged(host, portText);
             }
+            probe();
         });
     connect(m_discovery, &Discovery::networkFailed, this, [this] {
         setStatus(QStringLiteral("No network to search: trying the saved address %1:%2")
@@ -66,6 +80,27 @@ void ServerFinder::searchAgain()
 {
     if (m_discovery && !m_discovery->isSearching())
         m_discovery->resume();
+}
+
+// The port is read as the tablets' models read it, and the host is tried by its IPv4
+// address, as they try it.
+void ServerFinder::probe()
+{
+    m_probe.abort();
+    const PortConversion port = toPort(m_port);
+    if (!port.port) {
+        m_probeTimer.stop();
+        probeFailed(port.error);
+        return;
+    }
+    m_probeTimer.start(m_options.probeTimeoutMs);
+    m_probe.connectToHost(m_host, *port.port, QIODevice::ReadWrite, QAbstractSocket::IPv4Protocol);
+}
+
+void ServerFinder::probeFailed(const QString &reason)
+{
+    setStatus(QStringLiteral("ZP server announced at %1:%2 does not answer: %3")
+                  .arg(m_host, m_port, reason));
 }
 
 void ServerFinder::setStatus(const QString &status)

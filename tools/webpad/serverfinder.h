@@ -6,13 +6,14 @@
 
 #include <QObject>
 #include <QString>
-
-class CommandChannel;
+#include <QTcpSocket>
+#include <QTimer>
 
 // Where the ZP server is, for all the tablets: the address saved in ZP.INI, then what the
 // network's search announces, as the keypad finds it. When the search's port is taken, as
 // it is while a desktop keypad runs on this machine, the saved address stands alone and the
-// status says so.
+// status says so. An announced server is tried with a connect that runs beside the tablets'
+// page, on the same thread, and the status says when it does not answer.
 class ServerFinder : public QObject
 {
     Q_OBJECT
@@ -25,6 +26,7 @@ public:
         QString fixedHost;
         QString fixedPort;
         Discovery::Options discovery;
+        int probeTimeoutMs = LinkDefaults::ConnectTimeoutMs; // as long as a tablet's connect
     };
 
     explicit ServerFinder(const Options &options, QObject *parent = nullptr);
@@ -43,10 +45,13 @@ signals:
 
 private:
     void setStatus(const QString &status);
+    void probe();
+    void probeFailed(const QString &reason);
 
     Options m_options;
-    CommandChannel *m_probe = nullptr;
     Discovery *m_discovery = nullptr;
+    QTcpSocket m_probe;
+    QTimer m_probeTimer;
     QString m_host;
     QString m_port;
     QString m_status;

@@ -18,12 +18,18 @@ TabletHub::TabletHub(const WebServer::Files &files, const Options &options, QObj
     m_retry.start();
 }
 
+// The tablets' threads first: a model still busy with a press sends its answer through the
+// server from its own thread, and so may that of a tablet closed a moment ago. Only here,
+// where nothing is left to serve, does the hub wait for them; they all end together, so the
+// wait is the longest connect or reply wait, not their sum.
 TabletHub::~TabletHub()
 {
-    // The server's thread first, so that no message arrives for a model that is gone.
+    const QList<QThread *> threads = findChildren<QThread *>(Qt::FindDirectChildrenOnly);
+    for (QThread *thread : threads)
+        thread->quit();
+    for (QThread *thread : threads)
+        thread->wait();
     delete m_server;
-    for (Tablet &tablet : m_tablets)
-        stop(tablet);
 }
 
 void TabletHub::setServerAddress(const QString &host, const QString &portText)
@@ -55,7 +61,10 @@ void TabletHub::open(quint64 id, const QString &peer)
     tablet.thread = new QThread(this);
     tablet.session = new TabletSession(m_options.session);
     tablet.session->moveToThread(tablet.thread);
+    // A closed tablet's model may still be inside a connect or a reply wait: its thread ends
+    // when that is over and takes the model with it, while the hub goes on serving.
     connect(tablet.thread, &QThread::finished, tablet.session, &QObject::deleteLater);
+    connect(tablet.thread, &QThread::finished, tablet.thread, &QObject::deleteLater);
 
     WebServer *server = m_server;
     // Straight from the session's thread to the server's: sending is safe from any thread.
@@ -116,7 +125,7 @@ void TabletHub::closed(quint64 id)
     const auto found = m_tablets.find(id);
     if (found == m_tablets.end())
         return;
-    stop(*found);
+    found->thread->quit();
     m_tablets.erase(found);
     emit tabletsChanged();
 }
@@ -138,12 +147,4 @@ void TabletHub::retry()
             },
             Qt::QueuedConnection);
     }
-}
-
-void TabletHub::stop(Tablet &tablet)
-{
-    tablet.thread->quit();
-    tablet.thread->wait();
-    delete tablet.thread;
-    tablet.thread = nullptr;
 }

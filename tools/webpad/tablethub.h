@@ -13,9 +13,9 @@
 class QThread;
 
 // The tablets of one zp-webpad: a keypad model for each open WebSocket, each on a thread of
-// its own so that one tablet waiting for the ZP server does not hold the others. It reads
-// the page's messages, hands presses to the tablet's model, and gives every model that lost
-// its link the server's address again at each retry.
+// its own so that one tablet waiting for the ZP server holds neither the others nor the hub.
+// It reads the page's messages, hands presses to the tablet's model, and gives every model
+// that lost its link the server's address again at each retry.
 class TabletHub : public QObject
 {
     Q_OBJECT
@@ -62,7 +62,6 @@ private:
     void received(quint64 id, const QByteArray &text);
     void closed(quint64 id);
     void retry();
-    void stop(Tablet &tablet);
 
     Options m_options;
     WebServer *m_server;
