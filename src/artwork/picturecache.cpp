@@ -100,6 +100,7 @@ public:
     {
         const std::lock_guard lock(m_mutex);
         m_lastWritten = {name, bytes};
+        m_writtenSinceLook.insert(name);
     }
 
     void request()
@@ -125,6 +126,7 @@ private:
             m_requested = false;
             m_busy = true;
             const std::pair<QString, qint64> written = m_lastWritten;
+            m_writtenSinceLook.clear();
             lock.unlock();
             clear(written, stop);
             lock.lock();
@@ -134,7 +136,7 @@ private:
     }
 
     void clear(const std::pair<QString, qint64> &written, const std::stop_token &stop);
-    void removeCopy(const QString &name);
+    void remove(const QString &name);
 
     const QString m_folder;
     std::mutex m_mutex;
@@ -143,15 +145,20 @@ private:
     bool m_busy = false;
     std::pair<QString, qint64> m_lastWritten; // file name and bytes
     QSet<QString> m_writing; // file names
+    // Written after this clearing read the folder: what it saw at these names is gone.
+    QSet<QString> m_writtenSinceLook;
     std::jthread m_thread; // last: it stops before the rest goes
 };
 
-// A copy is "<picture's file name>.XXXXXX". Looked at and removed under the lock, so that a
-// write that begins meanwhile is either seen as under way or begins after the removal.
-void PictureCache::Clearing::removeCopy(const QString &name)
+// The folder was read before: a write may have begun at the name since, or put a new picture
+// in the place of what was seen there. Looked at and removed under the lock that a write takes
+// before it begins and after it ends, so that no write is caught half way. A copy is
+// "<picture's file name>.XXXXXX".
+void PictureCache::Clearing::remove(const QString &name)
 {
     const std::lock_guard lock(m_mutex);
-    if (!m_writing.contains(name.left(name.lastIndexOf(u'.'))))
+    const QString picture = name.endsWith(Suffix) ? name : name.left(name.lastIndexOf(u'.'));
+    if (!m_writing.contains(picture) && !m_writtenSinceLook.contains(name))
         CacheFiles::removeEntry(m_folder + u'/' + name);
 }
 
@@ -172,10 +179,8 @@ void PictureCache::Clearing::clear(
         const bool picture = entry.name.endsWith(Suffix);
         if (picture && entry.kind == CacheFiles::Kind::Regular && entry.name.startsWith(prefix()))
             current.append(std::move(entry));
-        else if (picture)
-            CacheFiles::removeEntry(m_folder + u'/' + entry.name);
-        else if (entry.name.contains(Suffix + u'.'))
-            removeCopy(entry.name);
+        else if (picture || entry.name.contains(Suffix + u'.'))
+            remove(entry.name);
     }
     std::sort(current.begin(), current.end(), [](const auto &a, const auto &b) {
         return a.modifiedMs > b.modifiedMs; // newest first
@@ -189,7 +194,7 @@ void PictureCache::Clearing::clear(
             ++kept;
             bytes += entry.size;
         } else {
-            CacheFiles::removeEntry(m_folder + u'/' + entry.name);
+            remove(entry.name);
         }
     }
 }
