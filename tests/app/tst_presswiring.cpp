@@ -66,7 +66,8 @@ void TestPressWiring::tapsReachTheSessionAndBack_data()
         << true << ok << false << QStringList {"CheckBox1"} << QStringList {"CheckBox1"} << none
         << "";
     QTest::newRow("a rule unchecking the box from code: the box on the screen follows")
-        << true << ok << true << QStringList {"m2", "o3"} << QStringList {"m2", "o3"} << none << "";
+        << true << ok << true << QStringList {"enallagiMartyries", "o3"} << QStringList {"o3"}
+        << none << "";
     QTest::newRow("a chart sign and back: the screens follow")
         << true << ok << false << QStringList {"martyriesshow", "ark9", "Button1"}
         << QStringList {"ark9"} << none << "";
