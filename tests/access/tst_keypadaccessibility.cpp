@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "accessiblekeypad.h"
-#include "builtscene.h"
+#include "accessibleview.h"
 #include "hitareaitem.h"
 #include "keypadaccessibility.h"
 #include "layout.h"
@@ -21,67 +20,6 @@ namespace {
 
 using Layout::Kind;
 using Layout::Row;
-
-// The keypad's scene in a view that answers what the accessible interfaces ask, from the
-// scene alone: the controls shown, in reading order, and the pairs by their panels.
-class AccessibleView : public QGraphicsView, public AccessibleKeypad
-{
-public:
-    explicit AccessibleView(BuiltScene &built)
-        : QGraphicsView(&built.scene)
-        , m_built(built)
-    { }
-
-    QList<QObject *> accessibleChildren() const override
-    {
-        QList<QObject *> children;
-        for (QGraphicsItem *control : m_built.keypad.shownControls())
-            children << KeypadScene::controlObject(control);
-        return children;
-    }
-    HitAreaItem *keyboardArea() const override { return keyboard; }
-    QRect globalRect(const QGraphicsItem *item) const override
-    {
-        const QRect inView = mapFromScene(item->sceneBoundingRect()).boundingRect();
-        return inView.translated(viewport()->mapToGlobal(QPoint(0, 0)));
-    }
-    std::optional<bool> alternateShown(QStringView toggle) const override
-    {
-        const Row *row = Layout::find(toggle);
-        const PressRules::TogglePair *pair = row ? PressRules::togglePair(row->handler) : nullptr;
-        if (!pair)
-            return std::nullopt;
-        return m_built.item(QString::fromLatin1(pair->alternate))->isVisible();
-    }
-
-    HitAreaItem *keyboard = nullptr;
-
-private:
-    BuiltScene &m_built;
-};
-
-struct Fixture
-{
-    Fixture()
-    {
-        view.resize(1024, 720);
-        view.show();
-        // As the window does once it is built: interfaces the toolkit made while the buttons
-        // were not yet in the scene would stand for them for good.
-        KeypadAccessibility::claim(&view);
-        for (QGraphicsItem *control : built.keypad.controls())
-            KeypadAccessibility::claim(KeypadScene::controlObject(control));
-    }
-
-    QObject *control(QStringView name) const { return built.keypad.component(name); }
-    QAccessibleInterface *interfaceOf(QStringView name) const
-    {
-        return QAccessible::queryAccessibleInterface(control(name));
-    }
-
-    BuiltScene built;
-    AccessibleView view {built};
-};
 
 bool isControl(const Row &row)
 {
@@ -137,7 +75,7 @@ private slots:
 // table), and a role by what pressing it does.
 void TestKeypadAccessibility::everyControlIsNamedFromTheTables()
 {
-    Fixture f;
+    AccessibleScene f;
     QCOMPARE(f.built.error, QString());
     QAccessibleInterface *window = QAccessible::queryAccessibleInterface(&f.view);
     QVERIFY(window);
@@ -212,7 +150,7 @@ void TestKeypadAccessibility::hiddenControls()
     QFETCH(QString, panel);
     QFETCH(QString, covering);
 
-    Fixture f;
+    AccessibleScene f;
     QAccessibleInterface *iface = f.interfaceOf(control);
     QVERIFY(iface);
     QVERIFY(iface->state().invisible);
@@ -256,7 +194,7 @@ void TestKeypadAccessibility::pressAction()
     QFETCH(bool, hiddenBeforeItsTurn);
     QFETCH(int, clicks);
 
-    Fixture f;
+    AccessibleScene f;
     if (!shown.isEmpty())
         f.built.swap(shown.at(0), shown.at(1));
     const auto clicked = clickSpy(f.control(control));
@@ -280,7 +218,7 @@ void TestKeypadAccessibility::pressAction()
 
 void TestKeypadAccessibility::keyboardAreaHasTheFocus()
 {
-    Fixture f;
+    AccessibleScene f;
     QAccessibleInterface *window = QAccessible::queryAccessibleInterface(&f.view);
     QAccessibleInterface *a6 = f.interfaceOf(u"a6");
     QVERIFY(!a6->state().focused);
@@ -304,7 +242,7 @@ void TestKeypadAccessibility::togglesSayWhichPanelIsUp()
 {
     QFETCH(QString, toggle);
 
-    Fixture f;
+    AccessibleScene f;
     const PressRules::TogglePair *pair = PressRules::togglePair(Layout::find(toggle)->handler);
     QAccessibleInterface *iface = f.interfaceOf(toggle);
     QVERIFY(iface->state().checkable);

@@ -326,26 +326,18 @@ void TestAccessibility::events_data()
     QTest::addColumn<QStringList>("sent"); // among the events
     QTest::addColumn<QStringList>("notSent");
 
+    // What is told for each change is the publisher's own table (tests/access); here, that a
+    // press on the window gets its changes told, for a pair and for a screen.
     QTest::newRow("a toggle swaps its pair")
         << QStringList {"enallagianavasi"}
         << QStringList {"ObjectHide a1", "ObjectShow b7", "ObjectReorder",
                "StateChanged enallagianavasi"}
         << QStringList {"ObjectHide c4", "StateChanged enallagikatavasi"};
-    QTest::newRow("a sign puts the pairs back")
-        << QStringList {"enallagianavasi", "enallagikatavasi", "e1"}
-        << QStringList {"ObjectShow a1", "ObjectHide b7", "ObjectShow c4", "ObjectHide e12",
-               "StateChanged enallagianavasi", "StateChanged enallagikatavasi"}
-        << QStringList {"StateChanged CornerButton1"};
-    QTest::newRow("a sign at rest changes no screen")
-        << QStringList {"a6"} << QStringList {} << QStringList {"ObjectReorder"};
     QTest::newRow("a chart replaces the main screen")
         << QStringList {"martyriesshow"}
         << QStringList {"ObjectHide a6", "ObjectHide enallagiIson", "ObjectShow ark1",
                "ObjectShow Button1", "ObjectReorder"}
         << QStringList {"ObjectShow en1"};
-    QTest::newRow("the move pad and back")
-        << QStringList {"move_client", "Button3"}
-        << QStringList {"ObjectShow moveL", "ObjectHide moveL", "ObjectShow a6"} << QStringList {};
 }
 
 void TestAccessibility::events()
