@@ -112,10 +112,10 @@ void TestKeypad::confirmationFlash_data()
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<bool>("flashes");
 
-    QTest::newRow("ok") << QByteArray("ok\r\n") << true;
-    QTest::newRow("empty reply") << QByteArray("\r\n") << false;
-    QTest::newRow("no reply within the wait") << ScriptedServer::Silent << false;
-    QTest::newRow("refused") << QByteArray("no\r\n") << false;
+    // Which replies confirm is the session's table; here, that its flash reaches the sign, and
+    // that the window does not flash a sign of its own accord.
+    QTest::newRow("ok: the sign flashes") << QByteArray("ok\r\n") << true;
+    QTest::newRow("no reply within the wait: no flash") << ScriptedServer::Silent << false;
 }
 
 void TestKeypad::confirmationFlash()

@@ -94,6 +94,8 @@ private slots:
     void pressRunsItsControlsRule();
     void presses_data();
     void presses();
+    void flashesOnlyWhenConfirmed_data();
+    void flashesOnlyWhenConfirmed();
     void everySignSendsItsName();
     void refusedPressesAreNotTaken_data();
     void refusedPressesAreNotTaken();
@@ -226,6 +228,34 @@ void TestKeypadSession::presses()
     QTEST(flashed, "flashed");
     QCOMPARE(s.messages, QStringList());
     QCOMPARE(s.linesReceived(), lines);
+}
+
+// A user who is not looking at the server's screen learns from the flash that the sign
+// arrived: only an "ok" says so.
+void TestKeypadSession::flashesOnlyWhenConfirmed_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<bool>("flashes");
+
+    QTest::newRow("ok") << QByteArray("ok\r\n") << true;
+    QTest::newRow("empty reply") << QByteArray("\r\n") << false;
+    QTest::newRow("no reply within the wait") << ScriptedServer::Silent << false;
+    QTest::newRow("refused") << QByteArray("no\r\n") << false;
+}
+
+void TestKeypadSession::flashesOnlyWhenConfirmed()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(bool, flashes);
+
+    Session s(true);
+    QVERIFY(s.ok);
+    s.server.setReply(0, reply);
+    QSignalSpy flashed(&s.session, &KeypadSession::flashed);
+    QVERIFY(s.session.press(u"a6"));
+    QCOMPARE(flashed.count(), flashes ? 1 : 0);
+    if (flashes)
+        QCOMPARE(flashed.first().at(0).toString(), u"a6"_qs);
 }
 
 // Every control bound to a press rule sends its own name, once it can be reached.
