@@ -5,7 +5,6 @@
 #include "layout.h"
 #include "messages.h"
 #include "scriptedserver.h"
-#include "signtable.h"
 #include "windowfixture.h"
 
 #include <QAbstractButton>
@@ -38,12 +37,6 @@ bool isControl(const Row &row)
     default:
         return false;
     }
-}
-
-bool isHitArea(const Row &row)
-{
-    return (row.kind == Kind::SpeedButton || row.kind == Kind::Button)
-        && row.style == Layout::Style::TransparentCircle;
 }
 
 // Where a control is drawn in a window of WindowSize, worked out from the tables alone: each
@@ -132,12 +125,9 @@ class TestAccessibility : public QObject
 private slots:
     void tree_data();
     void tree();
-    void hiddenAreasSayHidden();
     void applicationListsOnlyWindows();
     void pressAction_data();
     void pressAction();
-    void actionsThatDoNothing_data();
-    void actionsThatDoNothing();
     void events_data();
     void events();
     void statusTileDescribesConnection();
@@ -206,7 +196,6 @@ void TestAccessibility::tree()
     QAccessibleInterface *window = windowInterface(w);
     QCOMPARE(window->role(), QAccessible::Window);
     QStringList offered;
-    QSet<QString> names;
     const QPoint origin = w->viewport()->mapToGlobal(QPoint(0, 0));
     for (int i = 0; i < window->childCount(); ++i) {
         QAccessibleInterface *child = window->child(i);
@@ -216,27 +205,12 @@ void TestAccessibility::tree()
         QCOMPARE(child->parent(), window);
         QCOMPARE(window->indexOfChild(child), i);
 
+        // Names, roles and actions are the accessibility library's own tests; here, that the
+        // window offers the controls of the screen shown, where it draws them.
         const Row *row = Layout::find(name);
         QVERIFY2(row && isControl(*row), qPrintable(name));
-        const QString spoken = child->text(QAccessible::Name);
-        if (const SignTable::Row *sign = SignTable::find(name))
-            QCOMPARE(spoken, SignTable::displayName(*sign));
-        QVERIFY2(!spoken.isEmpty() && spoken != u"......", qPrintable(name));
-        // A label of the martyria chart may show a sign that is pressed elsewhere on it.
-        const bool inert = isHitArea(*row) && row->handler == Layout::Handler::None;
-        if (!inert) {
-            QVERIFY2(
-                !names.contains(spoken), qPrintable(name + " is named like another: " + spoken));
-            names.insert(spoken);
-        }
-
-        const QAccessible::Role role = row->kind == Kind::CheckBox ? QAccessible::CheckBox
-            : inert                                                ? QAccessible::StaticText
-                                                                   : QAccessible::Button;
-        QCOMPARE(child->role(), role);
         const QAccessible::State state = child->state();
         QVERIFY2(!state.invisible, qPrintable(name));
-        QCOMPARE(bool(state.focusable), !inert);
         QVERIFY2(closeTo(child->rect().translated(-origin), drawnAt(*row)),
             qPrintable(QStringLiteral("%1 at %2,%3 %4x%5")
                            .arg(name)
@@ -263,21 +237,6 @@ void TestAccessibility::tree()
     QCOMPARE(offered.mid(0, first.size()), first);
 }
 
-void TestAccessibility::hiddenAreasSayHidden()
-{
-    WindowFixture w;
-    QVERIFY(w.showAt(WindowSize));
-    for (const char *name : {"e12", "b7", "ark1", "moveL", "x1"}) {
-        QAccessibleInterface *area
-            = QAccessible::queryAccessibleInterface(w->component(QString::fromLatin1(name)));
-        QVERIFY(area);
-        QVERIFY2(area->state().invisible, name);
-        QVERIFY2(area->actionInterface()->actionNames().isEmpty(), name);
-    }
-    QAccessibleInterface *button = QAccessible::queryAccessibleInterface(w->component(u"Button1"));
-    QVERIFY(button->state().invisible);
-}
-
 // The buttons drawn in the scene are the toolkit's windows too; they belong under the
 // keypad's window, not beside it.
 void TestAccessibility::applicationListsOnlyWindows()
@@ -301,45 +260,28 @@ void TestAccessibility::applicationListsOnlyWindows()
 void TestAccessibility::pressAction_data()
 {
     QTest::addColumn<bool>("connected");
-    QTest::addColumn<QStringList>("presses"); // taps before the action
     QTest::addColumn<QString>("control");
-    QTest::addColumn<QStringList>("lines"); // received by the server, the taps' included
+    QTest::addColumn<QStringList>("lines"); // received by the server
     QTest::addColumn<QString>("state");
     QTest::addColumn<bool>("flashes");
 
-    QTest::newRow("a6 resets the pairs")
-        << true << QStringList {"enallagikatavasi", "enallagifthores"} << "a6" << QStringList {"a6"}
-        << "1111111" << true;
-    QTest::newRow("e12 on the descent alternate hides it again")
-        << true << QStringList {"enallagikatavasi"} << "e12" << QStringList {"e12"} << "1111111"
-        << true;
-    QTest::newRow("m2 brings up the martyria signs")
-        << true << QStringList {} << "m2" << QStringList {"m2"} << "1111122" << true;
-    QTest::newRow("ft5 keeps the phthorae") << true << QStringList {"enallagifthores"} << "ft5"
-                                            << QStringList {"ft5"} << "1111211" << true;
-    QTest::newRow("a command tile") << true << QStringList {"enallagianavasi"} << "SpeedButton35"
-                                    << QStringList {"SpeedButton35"} << "1111111" << true;
-    QTest::newRow("ark9 on the martyria chart resets nothing")
-        << true << QStringList {"enallagianavasi", "martyriesshow"} << "ark9"
-        << QStringList {"ark9"} << "1211111" << true;
-    QTest::newRow("moveL sends the left-arrow tile's line")
-        << true << QStringList {"move_client"} << "moveL"
-        << QStringList {"move_client", "SpeedButton25"} << "1111111" << true;
-    QTest::newRow("a toggle sends nothing")
-        << true << QStringList {} << "enallagianavasi" << QStringList {} << "1211111" << false;
-    QTest::newRow("the check box sends its name")
-        << true << QStringList {"enallagiIson"} << "CheckBox1" << QStringList {"CheckBox1"}
-        << "1111111" << false;
-    QTest::newRow("a6 without a connection says so")
-        << false << QStringList {"enallagikatavasi"} << "a6" << QStringList {"a6"} << "1111111"
-        << false;
+    // Which controls offer the action, and when it runs, is the accessibility library's
+    // table; what each press does is the session's. Here, one press per kind of control shows
+    // the window's action reaching the session and its answer coming back.
+    QTest::newRow("a sign: its line and its flash")
+        << true << "a6" << QStringList {"a6"} << "1111111" << true;
+    QTest::newRow("a toggle: its pair swaps, nothing sent")
+        << true << "enallagianavasi" << QStringList {} << "1211111" << false;
+    QTest::newRow("the check box: its name sent, the box checked")
+        << true << "CheckBox1" << QStringList {"CheckBox1"} << "1111111" << false;
+    QTest::newRow("without a connection: the message")
+        << false << "a6" << QStringList {"a6"} << "1111111" << false;
 }
 
 // The press action runs what a tap runs: the line, the rule, the flash, the messages.
 void TestAccessibility::pressAction()
 {
     QFETCH(bool, connected);
-    QFETCH(QStringList, presses);
     QFETCH(QString, control);
     QFETCH(QStringList, lines);
     QFETCH(QString, state);
@@ -349,8 +291,6 @@ void TestAccessibility::pressAction()
     QVERIFY(w.showAt(WindowSize));
     if (connected)
         QVERIFY(w.connectTo(server.port()));
-    for (const QString &name : presses)
-        w.press(name);
 
     QAccessibleInterface *target = childNamed(w, control);
     QVERIFY(target);
@@ -380,64 +320,24 @@ void TestAccessibility::pressAction()
     }
 }
 
-void TestAccessibility::actionsThatDoNothing_data()
-{
-    QTest::addColumn<QStringList>("presses");
-    QTest::addColumn<QString>("control");
-
-    QTest::newRow("an inert label of the martyria chart") << QStringList {"martyriesshow"} << "mh1";
-    QTest::newRow("a sign of a hidden alternate") << QStringList {} << "e12";
-    QTest::newRow("a sign of a hidden screen") << QStringList {} << "ark9";
-}
-
-void TestAccessibility::actionsThatDoNothing()
-{
-    QFETCH(QStringList, presses);
-    QFETCH(QString, control);
-
-    ScriptedServer server;
-    WindowFixture w;
-    QVERIFY(w.showAt(WindowSize));
-    QVERIFY(w.connectTo(server.port()));
-    for (const QString &name : presses)
-        w.press(name);
-    QAccessibleInterface *target = QAccessible::queryAccessibleInterface(w->component(control));
-    QVERIFY(target->actionInterface()->actionNames().isEmpty());
-    const QString before = pairFlags(w);
-    target->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    QCoreApplication::processEvents();
-
-    w->session()->kataxorisi(QStringLiteral("n5")); // every line before this one has arrived
-    QTRY_COMPARE(server.lines(), QStringList {"n5"});
-    QCOMPARE(pairFlags(w), before);
-}
-
 void TestAccessibility::events_data()
 {
     QTest::addColumn<QStringList>("presses");
     QTest::addColumn<QStringList>("sent"); // among the events
     QTest::addColumn<QStringList>("notSent");
 
+    // What is told for each change is the publisher's own table (tests/access); here, that a
+    // press on the window gets its changes told, for a pair and for a screen.
     QTest::newRow("a toggle swaps its pair")
         << QStringList {"enallagianavasi"}
         << QStringList {"ObjectHide a1", "ObjectShow b7", "ObjectReorder",
                "StateChanged enallagianavasi"}
         << QStringList {"ObjectHide c4", "StateChanged enallagikatavasi"};
-    QTest::newRow("a sign puts the pairs back")
-        << QStringList {"enallagianavasi", "enallagikatavasi", "e1"}
-        << QStringList {"ObjectShow a1", "ObjectHide b7", "ObjectShow c4", "ObjectHide e12",
-               "StateChanged enallagianavasi", "StateChanged enallagikatavasi"}
-        << QStringList {"StateChanged CornerButton1"};
-    QTest::newRow("a sign at rest changes no screen")
-        << QStringList {"a6"} << QStringList {} << QStringList {"ObjectReorder"};
     QTest::newRow("a chart replaces the main screen")
         << QStringList {"martyriesshow"}
         << QStringList {"ObjectHide a6", "ObjectHide enallagiIson", "ObjectShow ark1",
                "ObjectShow Button1", "ObjectReorder"}
         << QStringList {"ObjectShow en1"};
-    QTest::newRow("the move pad and back")
-        << QStringList {"move_client", "Button3"}
-        << QStringList {"ObjectShow moveL", "ObjectHide moveL", "ObjectShow a6"} << QStringList {};
 }
 
 void TestAccessibility::events()

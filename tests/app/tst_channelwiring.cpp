@@ -79,16 +79,13 @@ void TestChannelWiring::replies_data()
     const QString refused = Messages::refusal();
     const QString failed = Messages::noConnection();
 
-    QTest::newRow("ok crlf") << QByteArray("ok\r\n") << "" << false << true;
-    QTest::newRow("bare crlf") << QByteArray("\r\n") << "" << false << true;
-    QTest::newRow("bare lf") << QByteArray("\n") << "" << false << true;
-    QTest::newRow("silence") << ScriptedServer::Silent << "" << false << true;
-    QTest::newRow("upper case") << QByteArray("OK\r\n") << refused << true << false;
-    QTest::newRow("trailing blank") << QByteArray("ok \r\n") << refused << true << false;
-    QTest::newRow("two crs") << QByteArray("ok\r\r\n") << refused << true << false;
-    QTest::newRow("byte 0x80") << QByteArray("o\x80\r\n") << refused << true << false;
-    QTest::newRow("16385-byte line") << QByteArray(16385, 'k') + "\r\n" << failed << false << false;
-    QTest::newRow("close while awaited") << ScriptedServer::Close << failed << false << false;
+    // How each reply byte is read is the channel's table; one reply per outcome the user meets.
+    QTest::newRow("ok: confirmed") << QByteArray("ok\r\n") << "" << false << true;
+    QTest::newRow("silence: accepted") << ScriptedServer::Silent << "" << false << true;
+    QTest::newRow("anything else: refused, the link given up")
+        << QByteArray("OK\r\n") << refused << true << false;
+    QTest::newRow("close while awaited: the link lost")
+        << ScriptedServer::Close << failed << false << false;
 }
 
 void TestChannelWiring::replies()
@@ -208,37 +205,20 @@ void TestChannelWiring::noConnection()
     QVERIFY(logLines(w).isEmpty());
 }
 
-// %1 is the server's port in decimal, %2 in hexadecimal, %3 the port plus 65536.
+// %1 is the server's port in decimal.
 void TestChannelWiring::portTexts_data()
 {
     QTest::addColumn<QString>("host");
     QTest::addColumn<QString>("portText");
     QTest::addColumn<bool>("connects");
 
+    // Which texts make a port is the channel's table; here, that the fields reach it as typed.
     QTest::newRow("decimal") << "127.0.0.1"
                              << "%1" << true;
-    QTest::newRow("leading blanks") << "127.0.0.1"
-                                    << "  %1" << true;
-    QTest::newRow("plus sign") << "127.0.0.1"
-                               << "+%1" << true;
-    QTest::newRow("dollar hex") << "127.0.0.1"
-                                << "$%2" << true;
-    QTest::newRow("0x hex") << "127.0.0.1"
-                            << "0x%2" << true;
-    QTest::newRow("beyond 16 bits") << "127.0.0.1"
-                                    << "%3" << false;
-    QTest::newRow("host name") << "localhost"
-                               << "%1" << true;
-    QTest::newRow("trailing blank") << "127.0.0.1"
-                                    << "%1 " << false;
-    QTest::newRow("letters") << "127.0.0.1"
-                             << "abc" << false;
-    QTest::newRow("empty port") << "127.0.0.1"
-                                << "" << false;
-    QTest::newRow("65536") << "127.0.0.1"
-                           << "65536" << false;
-    QTest::newRow("empty host") << ""
-                                << "%1" << false;
+    QTest::newRow("trailing blank: the port goes as typed") << "127.0.0.1"
+                                                            << "%1 " << false;
+    QTest::newRow("empty host: the host field counts too") << ""
+                                                           << "%1" << false;
 }
 
 void TestChannelWiring::portTexts()
@@ -250,9 +230,7 @@ void TestChannelWiring::portTexts()
     ScriptedServer server;
     WindowFixture w;
     w->Edit2->setText(host);
-    portText.replace(QStringLiteral("%1"), QString::number(server.port()))
-        .replace(QStringLiteral("%2"), QString::number(server.port(), 16))
-        .replace(QStringLiteral("%3"), QString::number(int(server.port()) + 65536));
+    portText.replace(QStringLiteral("%1"), QString::number(server.port()));
     w->Edit3->setText(portText);
     w->session()->ConnectDisconnectClick(QStringLiteral("ConnectDisconnect"));
 

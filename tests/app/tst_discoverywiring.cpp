@@ -60,15 +60,13 @@ void TestDiscoveryWiring::replies_data()
     QTest::addColumn<bool>("connects");
     QTest::addColumn<QString>("host");
 
-    QTest::newRow("host and port") << "127.0.0.1m%1" << true << false << "127.0.0.1";
-    QTest::newRow("20 bytes") << "127.10.100.200m%1" << true << true << "127.10.100.200";
-    QTest::newRow("21 bytes dropped") << "127.10.100.200m0%1" << false << false << "";
-    QTest::newRow("no m") << "127.10.100.200:%1" << false << false << "";
-    QTest::newRow("capital M only") << "127.10.100.200M%1" << false << false << "";
-    QTest::newRow("empty datagram") << "" << false << false << "";
-    QTest::newRow("empty host") << "m%1" << true << false << "";
-    QTest::newRow("port ends in CR LF") << "127.0.0.1m%1\r\n" << true << false << "127.0.0.1";
-    QTest::newRow("m inside a host name") << "mylaptopm%1" << true << false << "";
+    // How a datagram is split and when it is dropped is discovery's table; one datagram per
+    // outcome the user meets.
+    QTest::newRow("connects: fields filled, log line")
+        << "127.10.100.200m%1" << true << true << "127.10.100.200";
+    QTest::newRow("nobody at the address: fields filled, not-found message")
+        << "127.0.0.1m%1" << true << false << "127.0.0.1";
+    QTest::newRow("dropped: fields untouched") << "127.10.100.200:%1" << false << false << "";
 }
 
 void TestDiscoveryWiring::replies()

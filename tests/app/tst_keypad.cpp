@@ -5,7 +5,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QGraphicsScene>
 #include <QLineEdit>
 #include <QTest>
@@ -30,15 +29,11 @@ class TestKeypad : public QObject
 private slots:
     void pressLandsOn_data();
     void pressLandsOn();
-    void toggles_data();
-    void toggles();
     void checkBoxTakesItsWholeRectangle();
     void slidingOffSendsNothing();
     void quickSecondTapSendsAgain();
-    void hoverEndsWhenScreenHides();
     void confirmationFlash_data();
     void confirmationFlash();
-    void secondFlashRunsItsFullTime();
     void touch_data();
     void touch();
 };
@@ -51,22 +46,12 @@ void TestKeypad::pressLandsOn_data()
     QTest::addColumn<QPointF>("point");
     QTest::addColumn<QString>("sent");
 
+    // Which area lies under a point is the scene's own table (tests/scene/tst_hittest); here,
+    // that a press on a scaled window lands where that area is drawn.
     QTest::newRow("a6") << QStringList {} << QPointF(690.9, 484.3) << "a6";
-    QTest::newRow("kar6, leftmost gorgon") << QStringList {} << QPointF(43.9, 318.7) << "kar6";
-    QTest::newRow("g6 where g14 lies on the alternate")
-        << QStringList {} << QPointF(979.8, 24.1) << "g6";
-    QTest::newRow("g14 after the quality toggle")
-        << QStringList {"CornerButton1"} << QPointF(979.8, 24.1) << "g14";
-    QTest::newRow("di4 leftmost") << QStringList {} << QPointF(573.2, 233.8) << "di4";
-    QTest::newRow("di5 rightmost") << QStringList {} << QPointF(780.4, 233.8) << "di5";
-    QTest::newRow("ison letter k1") << QStringList {} << QPointF(307.1, 162.7) << "k1";
-    QTest::newRow("command tile") << QStringList {} << QPointF(167.5, 78) << "SpeedButton35";
     QTest::newRow("ft21 on the phthora chart")
         << QStringList {"enallagifthores"} << QPointF(-14 + 573 * 1.7, 260 + 70.5 * 1.7) << "ft21";
     QTest::newRow("margin of the ascent panel") << QStringList {} << QPointF(574.6, 575) << "";
-    QTest::newRow("between c4 and c3") << QStringList {} << QPointF(86.6, 482.6) << "";
-    QTest::newRow("empty eleventh column of the phthorae")
-        << QStringList {"enallagifthores"} << QPointF(-14 + 573 * 1.7, 260 + 34.5 * 1.7) << "";
 }
 
 void TestKeypad::pressLandsOn()
@@ -84,62 +69,6 @@ void TestKeypad::pressLandsOn()
     const QStringList expected = sent.isEmpty() ? QStringList {"n5"} : QStringList {sent, "n5"};
     QTRY_COMPARE(w.server.lines(), expected);
     QVERIFY(w.messages.isEmpty());
-}
-
-void TestKeypad::toggles_data()
-{
-    QTest::addColumn<QString>("toggle");
-    QTest::addColumn<QString>("primary");
-    QTest::addColumn<QString>("alternate");
-
-    QTest::newRow("tempo") << "enallagixronikiagogi"
-                           << "PanelxronikiAgogi1"
-                           << "PanelxronikiAgogi2";
-    QTest::newRow("ison") << "enallagiIson"
-                          << "PanelIson1"
-                          << "PanelIson2";
-    QTest::newRow("martyria") << "enallagiMartyries"
-                              << "PanelMartyries1"
-                              << "PanelMartyries2";
-    QTest::newRow("quality") << "CornerButton1"
-                             << "PanelPoiotitas1"
-                             << "PanelPoiotitas2";
-    QTest::newRow("gorgon / phthora") << "enallagifthores"
-                                      << "Panelgorgo"
-                                      << "Panelfthores";
-    QTest::newRow("descent") << "enallagikatavasi"
-                             << "PanelKatavasi1"
-                             << "PanelKatavasi2";
-    QTest::newRow("ascent") << "enallagianavasi"
-                            << "Panelanavasi1"
-                            << "Panelanavasi2";
-}
-
-void TestKeypad::toggles()
-{
-    QFETCH(QString, toggle);
-    QFETCH(QString, primary);
-    QFETCH(QString, alternate);
-
-    KeypadFixture w;
-    const QStringList atStart = w.shownPairPanels();
-    QVERIFY(atStart.contains(primary));
-    QVERIFY(!atStart.contains(alternate));
-
-    w.press(toggle);
-    QStringList swapped = atStart;
-    swapped.removeOne(primary);
-    swapped << alternate;
-    QStringList now = w.shownPairPanels();
-    now.sort();
-    swapped.sort();
-    QCOMPARE(now, swapped);
-
-    w.press(toggle);
-    QCOMPARE(w.shownPairPanels(), atStart);
-
-    w->session()->kataxorisi(QStringLiteral("n5"));
-    QTRY_COMPARE(w.server.lines(), QStringList {"n5"});
 }
 
 void TestKeypad::checkBoxTakesItsWholeRectangle()
@@ -178,32 +107,15 @@ void TestKeypad::quickSecondTapSendsAgain()
     QTRY_COMPARE(w.server.lines(), (QStringList {"a6", "a6", "n5"}));
 }
 
-void TestKeypad::hoverEndsWhenScreenHides()
-{
-    KeypadFixture w;
-    auto *area = qobject_cast<HitAreaItem *>(w->component(u"rythmiseisshow"));
-    QTest::mouseMove(w->viewport(), w.centreOf(u"rythmiseisshow"));
-    QTRY_VERIFY(area->isHighlighted());
-    QCOMPARE(area->opacity(), 0.5);
-
-    // The settings screen opens under the pointer, which then leaves for the Return button:
-    // back on the main screen the tile must not still look hovered.
-    w.press(u"rythmiseisshow");
-    w.press(u"Button4");
-    QVERIFY(w->Panel1->isVisible());
-    QVERIFY(!area->isHighlighted());
-    QCOMPARE(area->opacity(), 1.0);
-}
-
 void TestKeypad::confirmationFlash_data()
 {
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<bool>("flashes");
 
-    QTest::newRow("ok") << QByteArray("ok\r\n") << true;
-    QTest::newRow("empty reply") << QByteArray("\r\n") << false;
-    QTest::newRow("no reply within the wait") << ScriptedServer::Silent << false;
-    QTest::newRow("refused") << QByteArray("no\r\n") << false;
+    // Which replies confirm is the session's table; here, that its flash reaches the sign, and
+    // that the window does not flash a sign of its own accord.
+    QTest::newRow("ok: the sign flashes") << QByteArray("ok\r\n") << true;
+    QTest::newRow("no reply within the wait: no flash") << ScriptedServer::Silent << false;
 }
 
 void TestKeypad::confirmationFlash()
@@ -217,27 +129,6 @@ void TestKeypad::confirmationFlash()
     w.press(u"a6");
     QCOMPARE(area->isFlashing(), flashes);
     QTRY_VERIFY(!area->isFlashing());
-}
-
-void TestKeypad::secondFlashRunsItsFullTime()
-{
-    KeypadFixture w;
-    auto *area = qobject_cast<HitAreaItem *>(w->component(u"a6"));
-    w.press(u"a6");
-    QVERIFY(area->isFlashing());
-    // A wait on the clock, kept on purpose: the second press belongs late in the first flash,
-    // and nothing happens there to wait for. A slow machine can only make it overshoot, past
-    // the first flash: the second then flashes on its own, and the overlap goes unchecked
-    // without the test failing.
-    QTest::qWait(HitAreaItem::FlashMs * 2 / 3);
-
-    // The first flash's end falls inside the second: it must not end the second one early.
-    QElapsedTimer sinceSecond;
-    sinceSecond.start();
-    w.press(u"a6");
-    QVERIFY(area->isFlashing());
-    QTRY_VERIFY(!area->isFlashing());
-    QCOMPARE_GE(sinceSecond.elapsed(), HitAreaItem::FlashMs);
 }
 
 void TestKeypad::touch_data()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "commandchannel.h"
+#include "layout.h"
 #include "messages.h"
 #include "scriptedserver.h"
 #include "windowfixture.h"
@@ -10,96 +11,85 @@
 #include <QLineEdit>
 #include <QTest>
 
+namespace {
+
+// The panels whose flag on the screen is not the session's: the window draws what the session
+// says, whatever its rules made of a press.
+QStringList panelsDisagreeing(const WindowFixture &w)
+{
+    QStringList panels;
+    for (const Layout::Row &row : Layout::rows()) {
+        if (row.kind != Layout::Kind::Panel)
+            continue;
+        const QString name = QString::fromLatin1(row.name);
+        const QGraphicsItem *item = w->item(name);
+        if (item->isVisibleTo(item->parentItem()) != w->session()->isShown(name))
+            panels << name;
+    }
+    return panels;
+}
+
+} // namespace
+
 class TestPressWiring : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void presses_data();
-    void presses();
-    void ruleCompletesAfterFailureMessage();
+    void tapsReachTheSessionAndBack_data();
+    void tapsReachTheSessionAndBack();
+    void screenFollowsTheSessionWhileAMessageIsOpen();
 };
 
-void TestPressWiring::presses_data()
+// What each press does is the press rules' table and the session's; these rows only show that
+// a tap reaches the session and that its answer reaches the screen.
+void TestPressWiring::tapsReachTheSessionAndBack_data()
 {
     QTest::addColumn<bool>("connected");
+    QTest::addColumn<QByteArray>("reply"); // the server's answer to the first line
     QTest::addColumn<bool>("boxCheckedAtStart");
-    QTest::addColumn<QStringList>("presses");
-    QTest::addColumn<QStringList>("commands"); // what the presses send, or try to
-    QTest::addColumn<QString>("state");
-    QTest::addColumn<bool>("boxChecked");
+    QTest::addColumn<QStringList>("taps");
+    QTest::addColumn<QStringList>("lines"); // what the server receives
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("pairs"); // empty where the press rules decide
 
-    const QStringList allToggles = {"enallagikatavasi", "enallagianavasi", "CornerButton1",
-        "enallagiIson", "enallagifthores", "enallagixronikiagogi"};
+    const QByteArray ok("ok\r\n");
+    const QStringList none;
 
-    QTest::newRow("c3: a6") << true << false << QStringList {"a6"} << QStringList {"a6"}
-                            << "1111111" << false;
-    QTest::newRow("c3: a sign resets every pair but the martyriae")
-        << true << false << (allToggles + QStringList {"enallagiMartyries", "e1"})
-        << QStringList {"e1"} << "1111112" << false;
-    QTest::newRow("c3: a6 without a connection")
-        << false << false << QStringList {"a6"} << QStringList {"a6"} << "1111111" << false;
-    QTest::newRow("c3: e12 on the descent alternate")
-        << true << false << QStringList {"enallagikatavasi", "e12"} << QStringList {"e12"}
-        << "1111111" << false;
-    QTest::newRow("c3: x3 on the tempo alternate")
-        << true << false << QStringList {"enallagixronikiagogi", "x3"} << QStringList {"x3"}
-        << "1111111" << false;
-    QTest::newRow("c3: command tile resets like a sign")
-        << true << false << (allToggles + QStringList {"SpeedButton35"})
-        << QStringList {"SpeedButton35"} << "1111111" << false;
-    QTest::newRow("c3: check box twice")
-        << true << false << QStringList {"CheckBox1", "CheckBox1"}
-        << QStringList {"CheckBox1", "CheckBox1"} << "1111111" << false;
-    QTest::newRow("c3: check box once, pairs reset")
-        << true << false << QStringList {"enallagianavasi", "CheckBox1"}
-        << QStringList {"CheckBox1"} << "1111111" << true;
-    QTest::newRow("ft8: phthora stays shown")
-        << true << false << QStringList {"enallagifthores", "enallagikatavasi", "ft5"}
-        << QStringList {"ft5"} << "1111211" << false;
-    QTest::newRow("ft8: then a6 brings back the gorgon chart")
-        << true << false << QStringList {"enallagifthores", "ft5", "a6"}
-        << QStringList {"ft5", "a6"} << "1111111" << false;
-    QTest::newRow("ft8: ft5 without a connection")
-        << false << false << QStringList {"enallagifthores", "enallagixronikiagogi", "ft5"}
-        << QStringList {"ft5"} << "1111211" << false;
-    QTest::newRow("m1: m2 shows the martyria signs")
-        << true << false << QStringList {"m2"} << QStringList {"m2"} << "1111122" << false;
-    QTest::newRow("m1: m2 without a connection")
-        << false << false << QStringList {"enallagiIson", "m2"} << QStringList {"m2"} << "1111122"
-        << false;
-    QTest::newRow("o1: m2 then o3 unchecks the box without a line")
-        << true << true << QStringList {"m2", "o3"} << QStringList {"m2", "o3"} << "1111121"
-        << false;
-    QTest::newRow("o1: o3 without a connection")
-        << false << true << QStringList {"enallagiMartyries", "o3"} << QStringList {"o3"}
-        << "1111121" << false;
-    QTest::newRow("o5: m8 keeps the letters")
-        << true << false << QStringList {"m8"} << QStringList {"m8"} << "1111121" << false;
-    QTest::newRow("o5: o5 keeps the signs")
-        << true << true << QStringList {"enallagiMartyries", "o5"} << QStringList {"o5"}
-        << "1111122" << true;
-    QTest::newRow("o5: m8 without a connection")
-        << false << false << QStringList {"CornerButton1", "m8"} << QStringList {"m8"} << "1111121"
-        << false;
-    QTest::newRow("martyria entry, then a sign brings back the tempo marks")
-        << true << false << QStringList {"m5", "o7", "x2"} << QStringList {"m5", "o7", "x2"}
-        << "1111111" << false;
-    QTest::newRow("ark1: a chart sign resets nothing")
-        << true << false << QStringList {"enallagianavasi", "martyriesshow", "ark9", "Button1"}
-        << QStringList {"ark9"} << "1211111" << false;
-    QTest::newRow("a toggle sends nothing")
-        << true << false << QStringList {"enallagianavasi"} << QStringList {} << "1211111" << false;
+    QTest::newRow("a sign: the tap's line reaches the server")
+        << true << ok << false << QStringList {"a6"} << QStringList {"a6"} << none << "";
+    QTest::newRow("a toggle: its pair swaps on the screen")
+        << true << ok << false << QStringList {"enallagianavasi"} << none << none << "1211111";
+    QTest::newRow("a martyria letter: the signs come up on the screen")
+        << true << ok << false << QStringList {"m2"} << QStringList {"m2"} << none << "";
+    QTest::newRow("the check box: the box on the screen follows its tap")
+        << true << ok << false << QStringList {"CheckBox1"} << QStringList {"CheckBox1"} << none
+        << "";
+    QTest::newRow("a rule unchecking the box from code: the box on the screen follows")
+        << true << ok << true << QStringList {"enallagiMartyries", "o3"} << QStringList {"o3"}
+        << none << "";
+    QTest::newRow("a chart sign and back: the screens follow")
+        << true << ok << false << QStringList {"martyriesshow", "ark9", "Button1"}
+        << QStringList {"ark9"} << none << "";
+    QTest::newRow("a refusal: its message is shown")
+        << true << QByteArray("no\r\n") << false << QStringList {"a6"} << QStringList {"a6"}
+        << QStringList {Messages::refusal()} << "";
+    QTest::newRow("no connection: its message is shown")
+        << false << ok << false << QStringList {"a6"} << none
+        << QStringList {Messages::noConnection()} << "";
 }
 
-void TestPressWiring::presses()
+void TestPressWiring::tapsReachTheSessionAndBack()
 {
     QFETCH(bool, connected);
+    QFETCH(QByteArray, reply);
     QFETCH(bool, boxCheckedAtStart);
-    QFETCH(QStringList, presses);
-    QFETCH(QStringList, commands);
+    QFETCH(QStringList, taps);
+    QFETCH(QStringList, lines);
+    QFETCH(QString, pairs);
 
     ScriptedServer server;
+    server.setReply(0, reply);
     WindowFixture w;
     w->resize(1280, 800);
     w->show();
@@ -107,38 +97,44 @@ void TestPressWiring::presses()
         QVERIFY(w.connectTo(server.port()));
     auto *box = qobject_cast<QAbstractButton *>(w->component(u"CheckBox1"));
     w->session()->setChecked(boxCheckedAtStart);
+    QCOMPARE(box->isChecked(), boxCheckedAtStart);
 
     // Real presses at the scaled centre of each control.
-    for (const QString &name : presses) {
+    for (const QString &name : taps) {
         QVERIFY2(w->item(name)->isVisible(), qPrintable(name + " is hidden"));
         w.press(name);
     }
 
-    QTEST(w.pairState(), "state");
-    QTEST(box->isChecked(), "boxChecked");
-    if (connected) {
-        QVERIFY(w.messages.isEmpty());
+    QCOMPARE(panelsDisagreeing(w), QStringList());
+    QCOMPARE(box->isChecked(), w->session()->isChecked());
+    if (!pairs.isEmpty())
+        QCOMPARE(w.pairState(), pairs);
+    QTEST(w.messages, "messages");
+    if (w->session()->isConnected()) {
         w->session()->kataxorisi(QStringLiteral("n5")); // every line before this one has arrived
-        QTRY_COMPARE(server.lines(), commands + QStringList {"n5"});
+        QTRY_COMPARE(server.lines(), lines + QStringList {"n5"});
     } else {
-        // Each send found no connection and said so; the rules went on regardless.
-        QCOMPARE(server.connections(), 0);
-        QCOMPARE(w.messages, QStringList(commands.size(), Messages::noConnection()));
+        QTRY_COMPARE(server.lines(), lines);
+        QCOMPARE(server.connections(), connected ? 1 : 0);
     }
 }
 
-// A failure message is shown in the middle of the rule: the martyria pair has already been
-// swapped, the resets follow once the message is dismissed.
-void TestPressWiring::ruleCompletesAfterFailureMessage()
+// A message box holds a rule in the middle: the screen under it shows the panels as the
+// session has them at that moment, not as they were before the press or will be after it.
+void TestPressWiring::screenFollowsTheSessionWhileAMessageIsOpen()
 {
     WindowFixture w;
     w->session()->enallagikatavasiClick({});
-    QString stateWhileShown;
-    w->messageBoxes()->setMessageFunction(
-        [&](const QString &) { stateWhileShown = w.pairState(); });
+    QStringList messages;
+    QStringList disagreeingWhileOpen {QStringLiteral("<no message>")};
+    w->messageBoxes()->setMessageFunction([&](const QString &text) {
+        messages << text;
+        disagreeingWhileOpen = panelsDisagreeing(w);
+    });
     w->session()->m1Click(QStringLiteral("m3"));
-    QCOMPARE(stateWhileShown, QStringLiteral("2111112"));
-    QCOMPARE(w.pairState(), QStringLiteral("1111122"));
+    QCOMPARE(messages, QStringList {Messages::noConnection()});
+    QCOMPARE(disagreeingWhileOpen, QStringList());
+    QCOMPARE(panelsDisagreeing(w), QStringList());
 }
 
 QTEST_MAIN(TestPressWiring)

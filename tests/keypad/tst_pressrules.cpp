@@ -1,77 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "layout.h"
-#include "pairpanels.h"
 #include "pressrulerunner.h"
 #include "pressrules.h"
-#include "presssurface.h"
+#include "recordingsurface.h"
 
-#include <QMap>
-#include <QStringList>
 #include <QTest>
 
 using Layout::Handler;
-
-namespace {
-
-// The main screen as far as a press rule can see it. The log holds what a user would notice
-// in order: each send with the pairs as they stood at that moment (a failure message is up
-// then), and each uncheck of the box.
-class RecordingSurface : public PressSurface
-{
-public:
-    // '1' shows a pair's primary, '2' its alternate.
-    RecordingSurface(const QString &start, bool checked)
-        : checked(checked)
-    {
-        Q_ASSERT(start.size() == int(std::size(pairPanels)));
-        for (qsizetype i = 0; i < start.size(); ++i) {
-            shown[QLatin1String(pairPanels[i][0])] = start[i] == u'1';
-            shown[QLatin1String(pairPanels[i][1])] = start[i] == u'2';
-        }
-    }
-
-    QString state() const
-    {
-        return pairState([this](const char *panel) { return shown.value(QLatin1String(panel)); });
-    }
-
-    void send() override { log << QStringLiteral("send ") + state(); }
-    bool isShown(const char *panel) const override
-    {
-        const auto it = shown.constFind(QLatin1String(panel));
-        if (it == shown.cend()) {
-            strangers << QLatin1String(panel);
-            return false;
-        }
-        return *it;
-    }
-    void show(const char *panel) override { set(panel, true); }
-    void hide(const char *panel) override { set(panel, false); }
-    void uncheckCheckBox() override
-    {
-        checked = false;
-        log << QStringLiteral("uncheck");
-    }
-
-    QMap<QString, bool> shown;
-    bool checked;
-    QStringList log;
-    // Panels a step named that are not on the main screen's pairs.
-    mutable QStringList strangers;
-
-private:
-    void set(const char *panel, bool visible)
-    {
-        const QString name = QLatin1String(panel);
-        if (!shown.contains(name))
-            strangers << name;
-        else
-            shown[name] = visible;
-    }
-};
-
-} // namespace
 
 class TestPressRules : public QObject
 {
@@ -86,6 +22,10 @@ private slots:
     void swap();
 };
 
+// The one table of what each rule does: the session and the views check that a press reaches
+// its rule and that the rule's outcome reaches the screen, against these rules rather than
+// against copies of this table.
+//
 // Starting from all alternates shows that every pair a rule resets is reset both ways (its
 // primary shown and its alternate hidden), and that the send comes before the resets: what a
 // user sees while a failure message is up is the screen as it was, bar the martyria swap.
@@ -128,6 +68,9 @@ void TestPressRules::rules_data()
         << QStringList {"send 1111111", "uncheck"};
     QTest::newRow("o1: all alternates") << "2222222" << true << Handler::o1Click << "1111121"
                                         << false << QStringList {"send 2222221", "uncheck"};
+    QTest::newRow("o1: from the martyria signs, as after m1")
+        << "1111122" << true << Handler::o1Click << "1111121" << false
+        << QStringList {"send 1111121", "uncheck"};
     QTest::newRow("o1: box already clear") << "1111111" << false << Handler::o1Click << "1111122"
                                            << false << QStringList {"send 1111112", "uncheck"};
 

@@ -5,7 +5,9 @@
 #include "layout.h"
 #include "messages.h"
 #include "pairpanels.h"
+#include "pressrulerunner.h"
 #include "pressrules.h"
+#include "recordingsurface.h"
 #include "scriptedserver.h"
 
 #include <QSignalSpy>
@@ -88,8 +90,12 @@ class TestKeypadSession : public QObject
     Q_OBJECT
 
 private slots:
+    void pressRunsItsControlsRule_data();
+    void pressRunsItsControlsRule();
     void presses_data();
     void presses();
+    void flashesOnlyWhenConfirmed_data();
+    void flashesOnlyWhenConfirmed();
     void everySignSendsItsName();
     void refusedPressesAreNotTaken_data();
     void refusedPressesAreNotTaken();
@@ -99,12 +105,77 @@ private slots:
     void lateRefusalDuringTheNextWait();
 };
 
+// What each rule does is the rules' own table; here, that a press by name reaches the rule of
+// its control and carries it out on the session's own panels and box. From these starts every
+// rule leaves a state of its own, so a control that reached another rule would show. Without
+// a connection each send puts up its message, which shows the panels as they stand mid-rule.
+void TestKeypadSession::pressRunsItsControlsRule_data()
+{
+    QTest::addColumn<QStringList>("before"); // presses that bring the control up
+    QTest::addColumn<bool>("checkedAtStart");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<Layout::Handler>("rule");
+
+    using Layout::Handler;
+    const QStringList letters = {"enallagikatavasi", "enallagianavasi", "CornerButton1",
+        "enallagiIson", "enallagifthores", "enallagixronikiagogi"};
+    const QStringList alternates = letters + QStringList {"enallagiMartyries"};
+
+    QTest::newRow("e12, a sign on an alternate: c3")
+        << alternates << true << "e12" << Handler::c3Click;
+    QTest::newRow("SpeedButton35, a command tile: c3")
+        << alternates << true << "SpeedButton35" << Handler::c3Click;
+    // Left clear, so that only the rule could uncheck it.
+    QTest::newRow("CheckBox1: c3 after the box flips")
+        << alternates << false << "CheckBox1" << Handler::c3Click;
+    QTest::newRow("ft5, a phthora: ft8") << alternates << true << "ft5" << Handler::ft8Click;
+    QTest::newRow("m2, a martyria letter: m1") << letters << true << "m2" << Handler::m1Click;
+    QTest::newRow("o3, a martyria sign: o1") << alternates << true << "o3" << Handler::o1Click;
+    QTest::newRow("o5, a martyria sign: o5") << alternates << true << "o5" << Handler::o5Click;
+    QTest::newRow("m8, beside the letters: o5") << letters << true << "m8" << Handler::o5Click;
+    QTest::newRow("ark9, a chart sign: ark1")
+        << (alternates + QStringList {"martyriesshow"}) << true << "ark9" << Handler::ark1Click;
+}
+
+void TestKeypadSession::pressRunsItsControlsRule()
+{
+    QFETCH(QStringList, before);
+    QFETCH(bool, checkedAtStart);
+    QFETCH(QString, control);
+    QFETCH(Layout::Handler, rule);
+
+    Session s(false);
+    s.session.setChecked(checkedAtStart);
+    for (const QString &name : before)
+        QVERIFY2(s.session.press(name), qPrintable(name));
+
+    // The box flips with its own tap, before its rule runs.
+    const bool flips = Layout::find(control)->kind == Layout::Kind::CheckBox;
+    RecordingSurface expected(pairsOf(s.session), s.session.isChecked() != flips);
+    QVERIFY(PressRuleRunner(expected).run(rule));
+
+    QStringList log;
+    connect(&s.session, &KeypadSession::message, this,
+        [&] { log << QStringLiteral("send ") + pairsOf(s.session); });
+    connect(&s.session, &KeypadSession::checkedChanged, this, [&](bool checked) {
+        if (!checked)
+            log << QStringLiteral("uncheck");
+    });
+    QVERIFY(s.session.press(control));
+
+    QCOMPARE(log, expected.log);
+    QCOMPARE(pairsOf(s.session), expected.state());
+    QCOMPARE(s.session.isChecked(), expected.checked);
+    const qsizetype sends = expected.log.filter(QStringLiteral("send ")).size();
+    QCOMPARE(s.messages, QStringList(sends, Messages::noConnection()));
+}
+
+// What the session adds to the rules: lines, flashes, the box's own flip, the toggles and the
+// screens.
 void TestKeypadSession::presses_data()
 {
-    QTest::addColumn<bool>("connected");
-    QTest::addColumn<bool>("checkedAtStart");
     QTest::addColumn<QStringList>("presses");
-    QTest::addColumn<QStringList>("lines"); // what reaches the server, connected
+    QTest::addColumn<QStringList>("lines"); // what reaches the server
     QTest::addColumn<QString>("pairs");
     QTest::addColumn<bool>("checked");
     QTest::addColumn<int>("screen");
@@ -114,56 +185,35 @@ void TestKeypadSession::presses_data()
         "enallagiIson", "enallagifthores", "enallagixronikiagogi"};
     const QStringList none;
 
-    QTest::newRow("c3: a6") << true << false << QStringList {"a6"} << QStringList {"a6"}
-                            << "1111111" << false << 1 << QStringList {"a6"};
-    QTest::newRow("c3: a sign resets every pair but the martyriae")
-        << true << false << (toggles + QStringList {"enallagiMartyries", "e1"})
-        << QStringList {"e1"} << "1111112" << false << 1 << QStringList {"e1"};
-    QTest::newRow("c3: every toggle once")
-        << true << false << toggles << none << "2222221" << false << 1 << none;
-    QTest::newRow("c3: the check box sends its name and flips")
-        << true << false << QStringList {"enallagianavasi", "CheckBox1"}
-        << QStringList {"CheckBox1"} << "1111111" << true << 1 << QStringList {"CheckBox1"};
-    QTest::newRow("ft8: the phthora stays shown")
-        << true << false << QStringList {"enallagifthores", "enallagikatavasi", "ft5"}
-        << QStringList {"ft5"} << "1111211" << false << 1 << QStringList {"ft5"};
-    QTest::newRow("m1: a letter shows the martyria signs")
-        << true << false << QStringList {"m2"} << QStringList {"m2"} << "1111122" << false << 1
-        << QStringList {"m2"};
-    QTest::newRow("o1: a sign unchecks the box without a line")
-        << true << true << QStringList {"m2", "o3"} << QStringList {"m2", "o3"} << "1111121"
-        << false << 1 << QStringList {"m2", "o3"};
-    QTest::newRow("o5: o5 keeps the signs")
-        << true << true << QStringList {"enallagiMartyries", "o5"} << QStringList {"o5"}
-        << "1111122" << true << 1 << QStringList {"o5"};
-    QTest::newRow("ark1: a chart sign resets nothing")
-        << true << false << QStringList {"enallagianavasi", "martyriesshow", "ark9"}
-        << QStringList {"ark9"} << "1211111" << false << 2 << QStringList {"ark9"};
+    QTest::newRow("a sign: its line and its flash")
+        << QStringList {"a6"} << QStringList {"a6"} << "1111111" << false << 1
+        << QStringList {"a6"};
+    QTest::newRow("every toggle once")
+        << (toggles + QStringList {"enallagiMartyries"}) << none << "2222222" << false << 1 << none;
+    QTest::newRow("the check box sends its name and flips")
+        << QStringList {"CheckBox1"} << QStringList {"CheckBox1"} << "1111111" << true << 1
+        << QStringList {"CheckBox1"};
+    QTest::newRow("the check box twice: clear again")
+        << QStringList {"CheckBox1", "CheckBox1"} << QStringList {"CheckBox1", "CheckBox1"}
+        << "1111111" << false << 1 << QStringList {"CheckBox1", "CheckBox1"};
     QTest::newRow("the various signs and back")
-        << true << false << QStringList {"diaforashow", "Button2"} << none << "1111111" << false
-        << 1 << none;
-    QTest::newRow("settings") << true << false << QStringList {"rythmiseisshow"} << none
-                              << "1111111" << false << 5 << none;
+        << QStringList {"diaforashow", "Button2"} << none << "1111111" << false << 1 << none;
+    QTest::newRow("settings") << QStringList {"rythmiseisshow"} << none << "1111111" << false << 5
+                              << none;
     QTest::newRow("move pad: in, both arrows, out")
-        << true << false << QStringList {"move_client", "moveL", "moveR", "Button3"}
+        << QStringList {"move_client", "moveL", "moveR", "Button3"}
         << QStringList {"move_client", "SpeedButton25", "SpeedButton31", "move_client"} << "1111111"
         << false << 1
         << QStringList {"move_client", "SpeedButton25", "moveL", "SpeedButton31", "moveR"};
-    QTest::newRow("without a connection the rules still run")
-        << false << false << QStringList {"enallagiIson", "m2"} << QStringList {"m2"} << "1111122"
-        << false << 1 << none;
 }
 
 void TestKeypadSession::presses()
 {
-    QFETCH(bool, connected);
-    QFETCH(bool, checkedAtStart);
     QFETCH(QStringList, presses);
     QFETCH(QStringList, lines);
 
-    Session s(connected);
-    QCOMPARE(s.ok, connected);
-    s.session.setChecked(checkedAtStart);
+    Session s(true);
+    QVERIFY(s.ok);
     QSignalSpy flashes(&s.session, &KeypadSession::flashed);
 
     for (const QString &name : presses)
@@ -176,13 +226,36 @@ void TestKeypadSession::presses()
     for (const QList<QVariant> &flash : flashes)
         flashed << flash.at(0).toString();
     QTEST(flashed, "flashed");
-    if (connected) {
-        QCOMPARE(s.messages, QStringList());
-        QCOMPARE(s.linesReceived(), lines);
-    } else {
-        QCOMPARE(s.server.connections(), 0);
-        QCOMPARE(s.messages, QStringList(lines.size(), Messages::noConnection()));
-    }
+    QCOMPARE(s.messages, QStringList());
+    QCOMPARE(s.linesReceived(), lines);
+}
+
+// A user who is not looking at the server's screen learns from the flash that the sign
+// arrived: only an "ok" says so.
+void TestKeypadSession::flashesOnlyWhenConfirmed_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<bool>("flashes");
+
+    QTest::newRow("ok") << QByteArray("ok\r\n") << true;
+    QTest::newRow("empty reply") << QByteArray("\r\n") << false;
+    QTest::newRow("no reply within the wait") << ScriptedServer::Silent << false;
+    QTest::newRow("refused") << QByteArray("no\r\n") << false;
+}
+
+void TestKeypadSession::flashesOnlyWhenConfirmed()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(bool, flashes);
+
+    Session s(true);
+    QVERIFY(s.ok);
+    s.server.setReply(0, reply);
+    QSignalSpy flashed(&s.session, &KeypadSession::flashed);
+    QVERIFY(s.session.press(u"a6"));
+    QCOMPARE(flashed.count(), flashes ? 1 : 0);
+    if (flashes)
+        QCOMPARE(flashed.first().at(0).toString(), u"a6"_qs);
 }
 
 // Every control bound to a press rule sends its own name, once it can be reached.
