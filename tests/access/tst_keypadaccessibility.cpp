@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "accessibleview.h"
+#include "controlrows.h"
 #include "hitareaitem.h"
 #include "keypadaccessibility.h"
 #include "layout.h"
@@ -20,19 +21,6 @@ namespace {
 
 using Layout::Kind;
 using Layout::Row;
-
-bool isControl(const Row &row)
-{
-    switch (row.kind) {
-    case Kind::SpeedButton:
-    case Kind::CornerButton:
-    case Kind::CheckBox:
-    case Kind::Button:
-        return true;
-    default:
-        return false;
-    }
-}
 
 // The screen a row lies on: the panel at the top of its containers.
 QString screenOf(const Row &row)
@@ -84,7 +72,7 @@ void TestKeypadAccessibility::everyControlIsNamedFromTheTables()
     QHash<QString, QString> named; // "screen/spoken name" → control
     int checked = 0;
     for (const Row &row : Layout::rows()) {
-        if (!isControl(row))
+        if (!isControlRow(row))
             continue;
         const QString name = QString::fromLatin1(row.name);
         QAccessibleInterface *control = f.interfaceOf(name);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "commandchannel.h"
 #include "controlnames.h"
+#include "controlrows.h"
 #include "hitareaitem.h"
 #include "layout.h"
 #include "messages.h"
@@ -25,19 +26,6 @@ using Layout::Kind;
 using Layout::Row;
 
 constexpr QSize WindowSize(1280, 800);
-
-bool isControl(const Row &row)
-{
-    switch (row.kind) {
-    case Kind::SpeedButton:
-    case Kind::CornerButton:
-    case Kind::CheckBox:
-    case Kind::Button:
-        return true;
-    default:
-        return false;
-    }
-}
 
 // Where a control is drawn in a window of WindowSize, worked out from the tables alone: each
 // container's place and scale, then the screen's scale to the window, about the screen's
@@ -208,7 +196,7 @@ void TestAccessibility::tree()
         // Names, roles and actions are the accessibility library's own tests; here, that the
         // window offers the controls of the screen shown, where it draws them.
         const Row *row = Layout::find(name);
-        QVERIFY2(row && isControl(*row), qPrintable(name));
+        QVERIFY2(row && isControlRow(*row), qPrintable(name));
         const QAccessible::State state = child->state();
         QVERIFY2(!state.invisible, qPrintable(name));
         QVERIFY2(closeTo(child->rect().translated(-origin), drawnAt(*row)),
@@ -226,7 +214,7 @@ void TestAccessibility::tree()
 
     QStringList expected;
     for (const Row &row : Layout::rows()) {
-        if (isControl(row) && w->item(QString::fromLatin1(row.name))->isVisible())
+        if (isControlRow(row) && w->item(QString::fromLatin1(row.name))->isVisible())
             expected << QString::fromLatin1(row.name);
     }
     QCOMPARE(offered.size(), QSet<QString>(offered.cbegin(), offered.cend()).size());
